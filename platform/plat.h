@@ -1,0 +1,123 @@
+// The Linux layer under the runtime core: screen, keyboard, break key, files,
+// clock and memory faults. Everything that touches the operating system lives
+// behind this header; the runtime and the tools never include a system header
+// for these services themselves.
+#pragma once
+
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// ---- start -------------------------------------------------------------
+
+// Called once by jmp_init before anything else. Makes sure descriptors 0, 1
+// and 2 are open (a closed one is pointed at /dev/null, so that a file opened
+// later never gets handle 0), and registers the flush and terminal restore
+// that must run on every exit path.
+void plat_start();
+
+// ---- screen --------------------------------------------------------------
+
+constexpr int plat_rows = 25;
+constexpr int plat_cols = 80;
+constexpr int plat_screen_bytes = plat_rows * plat_cols * 2;
+
+// The in-memory text screen: 25 x 80 cells of (character, attribute).
+std::uint8_t* plat_screen();
+
+// Video mode: 7 for monochrome, 3 for colour (the default).
+int plat_video_mode();
+
+// Hardware cursor, 0-based screen row and column. At start it stands on the
+// last row, column 0, where a shell prompt leaves a terminal.
+void plat_get_cursor(int* row, int* col);
+void plat_set_cursor(int row, int col);
+
+// ---- rendering of console output on standard error ----------------------
+// The console reports what it does; the layer turns it into text on stderr
+// (UTF-8, code page 437 glyphs, LF line ends). Output is buffered.
+
+void plat_render_glyph(std::uint8_t byte);  // a byte written as a glyph
+void plat_render_newline();                 // the cursor went to the next row
+void plat_render_cr();                      // carriage return (dropped before LF)
+enum class plat_motion { left, up, right };
+void plat_render_motion(plat_motion m);     // BS, VT, FF that moved the cursor
+
+// Writes out everything buffered. Called before every key wait, every child
+// process and every exit (the exit paths are covered by plat_start).
+void plat_flush();
+
+// ---- keyboard --------------------------------------------------------------
+
+// One PC keystroke.
+struct plat_key {
+    std::uint8_t ascii;
+    std::uint8_t scan;
+    std::uint8_t shift;  // bit 0 right Shift, bit 1 left Shift, bit 2 Ctrl
+};
+
+// True when a keystroke is waiting; never consumes it, never blocks.
+bool plat_key_ready();
+
+// Waits for the next keystroke and removes it. When standard input has ended
+// (or is closed) it answers {0, 0, 0} at once, every time.
+plat_key plat_key_read();
+
+// Shift state that goes with the last keystroke read.
+std::uint8_t plat_shift_state();
+
+// Terminal-mode translation: turns the bytes a terminal sends for one key
+// into a PC keystroke. Returns the number of bytes used (at least 1 when n > 0).
+// Exposed so tests can feed it escape sequences directly.
+std::size_t plat_term_translate(const std::uint8_t* bytes, std::size_t n, plat_key* out);
+
+// ---- break key -----------------------------------------------------------
+
+// Installs a SIGINT handler that only stores 1 into *flag; the previous
+// action is saved. Restore puts it back.
+void plat_break_install(volatile std::sig_atomic_t* flag);
+void plat_break_restore();
+
+// ---- files -----------------------------------------------------------------
+
+enum class plat_open_mode {
+    read,        // read-only; an existing name is looked up ignoring case
+    write,       // write-only, create or truncate
+    append,      // write-only, every write at the end, create when absent
+    readwrite,   // read and write, create or truncate
+};
+
+// Opens a file in binary mode; new files get 0666 less the umask. Opening a
+// directory fails. Returns a handle (>= 0) or -1.
+int plat_open(const char* name, plat_open_mode mode);
+long plat_read(int handle, void* buf, std::size_t n);         // count, 0 at end, -1
+long plat_write(int handle, const void* buf, std::size_t n);  // count written, -1
+long plat_seek(int handle, long offset);                      // new position or -1
+int plat_close(int handle);                                   // 0 or -1
+
+// Existing-name lookup: the name itself when it exists, else the entry of its
+// directory whose last component matches ignoring ASCII case (first in byte
+// order), else the name unchanged.
+std::string plat_resolve(const char* name);
+bool plat_exists(const char* name);
+int plat_remove(const char* name);  // deletes the resolved name; 0 or -1
+
+// ---- clock -------------------------------------------------------------------
+
+struct plat_clock {
+    int year;    // full year
+    int month;   // 1-12
+    int day;     // 1-31
+    int hour;    // 0-23
+    int minute;  // 0-59
+};
+
+// Local date and time of day.
+plat_clock plat_now();
+
+// ---- memory ------------------------------------------------------------------
+
+// Asked before every allocation that may fail with a message; true means the
+// caller must behave as if the allocation had failed (test fault injection).
+bool plat_alloc_fault();

@@ -1,0 +1,38 @@
+// Test seam of the platform layer: read the screen and the transcript, inject
+// PC keystrokes, set the clock and the adapter, make allocations fail. Only
+// tests include this header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "plat.h"
+
+// Puts the layer into its in-memory test state: blank screen (all bytes 0),
+// cursor on the last row, colour adapter, an empty key queue that answers
+// {0,0,0} when used up (like an exhausted stdin), rendering into the
+// transcript string instead of stderr, stderr treated as no terminal, the
+// real clock, no allocation faults. Tests call it first.
+void plat_test_reset();
+
+// Everything rendered since the reset (what a user would see on stderr).
+std::string& plat_test_transcript();
+
+// Rendered as if stderr were a terminal (CR, BS, VT, FF become motions).
+void plat_test_set_tty(bool tty);
+
+// Switches the adapter to monochrome (mode 7) or back to colour.
+void plat_test_set_mono(bool mono);
+
+// Queues one PC keystroke for plat_key_read.
+void plat_test_push_key(std::uint8_t ascii, std::uint8_t scan, std::uint8_t shift);
+
+// Fixes the clock; plat_now answers this value until the next reset.
+void plat_test_set_clock(const plat_clock& c);
+
+// Makes the n-th next call of plat_alloc_fault answer true (n = 1: the very
+// next one); 0 turns injection off. Only one fault fires.
+void plat_test_fail_alloc(int n);
+
+// Number of times plat_alloc_fault has been asked since the reset.
+int plat_test_alloc_calls();

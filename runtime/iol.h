@@ -1,0 +1,42 @@
+// Buffered file streams: a caller-owned record with one 512-byte buffer, a
+// line reader, buffered writes with CR LF line ends, and the list of open
+// streams so that they can be closed together.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "lst.h"
+
+constexpr int iol_bufsize = 512;
+
+struct iol_file {
+    lst_node link;  // must stay first: a node pointer is the record pointer
+    std::int16_t handle;
+    std::uint8_t buffer[iol_bufsize];
+    std::int16_t count;
+    std::int16_t pos;
+};
+
+void iol_clear(iol_file* f);
+std::int16_t iol_isopen(const iol_file* f);
+std::int16_t iol_openr(iol_file* f, const char* name);
+std::int16_t iol_openw(iol_file* f, const char* name);
+std::int16_t iol_opena(iol_file* f, const char* name);
+std::int16_t iol_gets(iol_file* f, char* out, std::uint16_t size);
+std::int16_t iol_seek(iol_file* f, std::int32_t position);
+std::int16_t iol_write(iol_file* f, const void* data, std::uint16_t n);
+std::int16_t iol_flush(iol_file* f);
+std::int16_t iol_puts(iol_file* f, const char* text);
+std::int16_t iol_nl(iol_file* f);
+std::int16_t iol_putline(iol_file* f, const char* text);
+std::int16_t iol_close(iol_file* f);
+std::int16_t iol_closeall();
+
+// The line reader without a size limit: the same line rules as iol_gets
+// (ends after LF or byte 138, stops before Ctrl-Z), but the whole line goes
+// into out. Bytes consumed, 0 at the end of the input, negative on failure.
+std::int32_t iol_getline(iol_file* f, std::string& out);
+
+// Testing aid: the open-stream list.
+lst_head* iol_openlist();

@@ -1,0 +1,10 @@
+// The runtime core in one include.
+#pragma once
+
+#include "iol.h"
+#include "jmp.h"
+#include "key.h"
+#include "lst.h"
+#include "num.h"
+#include "str.h"
+#include "vid.h"

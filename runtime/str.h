@@ -1,0 +1,43 @@
+// Text routines: strings and memory, file names, line cursors. They work on
+// NUL-terminated byte strings, take 16-bit sizes (a size counts the NUL),
+// never allocate and never print. Bytes compare as unsigned values.
+#pragma once
+
+#include <cstdint>
+
+// Cursor status: the line is used up, or a quote is not closed.
+constexpr std::int16_t str_eol = 801;
+
+char* str_cpy(char* dst, const char* src);
+char* str_cat(char* dst, const char* src);
+std::int16_t str_eq(const char* a, const char* b);
+std::uint16_t str_len(const char* s);
+std::uint16_t str_vlen(const char* s, std::uint16_t escape);
+char* str_trim(char* s, const char* set);
+char* str_lwr(char* s);
+char* str_upr(char* s);
+void* str_memcpy(void* dst, const void* src, std::uint16_t n);
+void* str_memclr(void* dst, std::uint16_t n);
+void* str_memset(void* dst, std::uint16_t n, std::uint16_t value);
+std::int16_t str_memcmp(const void* a, const void* b, std::uint16_t n);
+const char* str_str(const char* text, const char* sought);
+inline char* str_str(char* text, const char* sought) {
+    return const_cast<char*>(str_str(static_cast<const char*>(text), sought));
+}
+const char* str_chr(const char* s, std::uint16_t c);
+inline char* str_chr(char* s, std::uint16_t c) {
+    return const_cast<char*>(str_chr(static_cast<const char*>(s), c));
+}
+std::int16_t str_isin(std::uint16_t c, const char* s);
+
+// File names. '/' counts as a directory separator like '\' and ':'.
+std::int16_t str_haswild(const char* s);
+std::int16_t str_fnloose(const char* name);
+std::int16_t str_fnmatch(const char* pattern, const char* name);
+std::uint16_t str_fnpos(const char* path);
+
+// Line cursors: the cursor is a pointer into a line that these move forward.
+std::int16_t str_cleanline(char* line);
+std::int16_t str_skipbl(const char** cursor);
+std::int16_t str_word(const char** cursor, char* out, std::uint16_t size);
+std::int16_t str_token(const char** cursor, char* out, std::uint16_t size);

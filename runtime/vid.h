@@ -1,0 +1,43 @@
+// Console: writes characters straight into the text screen, keeps its own
+// cursor inside an output window, wraps eagerly and scrolls. It touches only
+// character bytes, never attributes.
+#pragma once
+
+#include <cstdint>
+
+#include "jmp.h"
+
+extern std::uint8_t* vid_screen;
+extern std::uint16_t vid_colour;
+extern std::uint16_t vid_rowbytes;
+extern std::int16_t vid_top;
+extern std::int16_t vid_left;
+extern std::int16_t vid_height;
+extern std::int16_t vid_width;
+extern std::int16_t vid_lastcol;
+extern std::int16_t vid_row;
+extern std::int16_t vid_col;
+extern std::uint16_t vid_offset;
+extern std::int16_t vid_grow;
+extern std::int16_t vid_gcol;
+extern jmp_fn vid_gbefore;
+extern jmp_fn vid_gafter;
+
+void vid_init();
+void vid_sync();
+void vid_getscr(std::int16_t* top, std::int16_t* bottom, std::int16_t* left, std::int16_t* right);
+void vid_getwin(std::int16_t* top, std::int16_t* bottom, std::int16_t* left, std::int16_t* right);
+void vid_setwin(std::int16_t top, std::int16_t bottom, std::int16_t left, std::int16_t right);
+void vid_setwin_raw(std::int16_t top, std::int16_t bottom, std::int16_t left, std::int16_t right);
+void vid_getcur(std::int16_t* row, std::int16_t* col);
+void vid_goto(std::int16_t row, std::int16_t col);
+void vid_out(std::uint16_t c);
+void vid_putc(std::uint16_t c);
+void vid_puts(const char* text);
+void vid_nl();
+void vid_putline(const char* text);
+void vid_putnum(std::int32_t value);
+void vid_curupd();
+void vid_scroll(std::int16_t top, std::int16_t bottom, std::int16_t left, std::int16_t right,
+                std::int16_t count);
+std::uint16_t vid_markattr(std::uint16_t attr);
