@@ -3,6 +3,8 @@
 // for the case format). The case is data; this file never names a tool.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -273,6 +275,19 @@ private:
 
         const fs::path out_path = tmp / "stdout.captured";
         const fs::path err_path = tmp / "stderr.captured";
+        // With a tty file, stderr is a terminal in raw mode and the transcript
+        // is what the terminal received.
+        const bool tty = fs::exists(dir_ / "tty");
+        int master = -1;
+        std::string slave_name;
+        if (tty) {
+            master = posix_openpt(O_RDWR | O_NOCTTY);
+            if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+                ADD_FAILURE() << "no pseudo-terminal";
+                return r;
+            }
+            slave_name = ptsname(master);
+        }
         pid_t pid = fork();
         if (pid < 0) {
             ADD_FAILURE() << "fork failed";
@@ -293,7 +308,16 @@ private:
             if (!red.out_file.empty())
                 reopen(red.out_file, O_WRONLY | O_CREAT | (red.out_append ? O_APPEND : O_TRUNC), 1);
             else reopen(out_path.string(), O_WRONLY | O_CREAT | O_TRUNC, 1);
-            reopen(err_path.string(), O_WRONLY | O_CREAT | O_TRUNC, 2);
+            if (tty) {
+                close(master);
+                reopen(slave_name, O_RDWR | O_NOCTTY, 2);
+                termios t{};
+                tcgetattr(2, &t);
+                cfmakeraw(&t);
+                tcsetattr(2, TCSANOW, &t);
+            } else {
+                reopen(err_path.string(), O_WRONLY | O_CREAT | O_TRUNC, 2);
+            }
             std::vector<char*> av, ev;
             for (auto& a : argv) av.push_back(const_cast<char*>(a.c_str()));
             av.push_back(nullptr);
@@ -303,8 +327,21 @@ private:
             _exit(127);
         }
         int wstatus = 0;
+        std::string tty_out;
+        auto drain = [&](int wait_ms) {
+            if (master < 0) return;
+            pollfd p{master, POLLIN, 0};
+            while (poll(&p, 1, wait_ms) > 0 && (p.revents & POLLIN)) {
+                char buf[4096];
+                ssize_t n = read(master, buf, sizeof buf);
+                if (n <= 0) break;
+                tty_out.append(buf, static_cast<size_t>(n));
+                wait_ms = 0;
+            }
+        };
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
         for (;;) {
+            drain(0);
             pid_t w = waitpid(pid, &wstatus, WNOHANG);
             if (w == pid) break;
             if (w < 0 && errno != EINTR) break;
@@ -320,7 +357,13 @@ private:
         else if (WIFSIGNALED(wstatus) && r.signal_note.empty())
             r.signal_note = std::string("killed by signal ") + strsignal(WTERMSIG(wstatus));
         r.out = read_file(out_path).value_or("");
-        r.err = read_file(err_path).value_or("");
+        if (tty) {
+            drain(50);
+            close(master);
+            r.err = tty_out;
+        } else {
+            r.err = read_file(err_path).value_or("");
+        }
         (void)shell;
         return r;
     }
