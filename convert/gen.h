@@ -1,0 +1,130 @@
+// Converter frame shared by the definition converters (pagegen, recgen).
+//
+// The frame starts the program, prints the banner, takes the basename from
+// the command line, opens the definition file and creates the four generated
+// files, hands the language one logical line at a time, scans command words,
+// values and numbers out of that line, and reports every error with the
+// number and the text of the offending line. Whatever goes wrong, no
+// generated file survives a failed run: every output is closed and deleted
+// and the program ends with status 1.
+//
+// A tool describes itself with a gen_profile (banner, usage, extensions and
+// the two facilities only pagegen has) and hands its language driver to
+// gen_main.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "iol.h"
+
+// ---- tool profile ----------------------------------------------------------
+
+// The four outputs, in the order of opening, closing and deletion.
+enum gen_outfile : int {
+    gen_hdr = 0,   // header file
+    gen_alloc = 1, // allocation file
+    gen_ext = 2,   // external file
+    gen_init = 3,  // initialization file
+};
+constexpr int gen_noutputs = 4;
+
+struct gen_profile {
+    const char* banner;   // banner line 1
+    const char* notice;   // banner line 2
+    const char* usage;    // printed when the command line is not one basename
+    const char* inext;    // extension of the definition file
+    const char* outext[gen_noutputs];  // extensions of the outputs, by gen_outfile
+    // Starts the standard window classes right after the runtime core, before
+    // the banner; null for a tool that does not use them. A hook rather than a
+    // direct call, so the frame itself never links the window classes.
+    void (*stdclasses)();
+    bool rawmode;  // the tool may set gen_rawmode
+    bool getstr;   // the tool reads heap values with gen_getstr
+};
+
+// Banner line 2 of every converter.
+extern const char gen_notice[];
+
+gen_profile gen_profile_recgen();
+// pagegen passes the window library's start of the standard classes.
+gen_profile gen_profile_pagegen(void (*stdclasses)());
+
+// ---- frame state (one run per process) ----------------------------------------
+
+constexpr std::uint16_t gen_linesize = 1024;  // logical line, NUL included
+constexpr std::uint16_t gen_strsize = 140;    // gen_getstr's work buffer
+
+extern const gen_profile* gen_prof;          // the running tool's profile
+extern std::string gen_base;                 // basename as typed (any length)
+extern std::string gen_inname;               // basename + input extension
+extern std::string gen_outname[gen_noutputs];  // basename + output extensions
+extern iol_file gen_input;                   // the definition file, raw bytes
+extern std::FILE* gen_output[gen_noutputs];  // open outputs; null when absent
+extern char gen_line[gen_linesize];          // the current logical line
+extern const char* gen_cursor;               // scan position inside gen_line
+extern std::int16_t gen_lineno;              // physical lines read; 0 = none yet
+extern bool gen_eof;                         // the input is used up
+extern bool gen_rawmode;                     // lines only trimmed (pagegen)
+
+// ---- program frame ------------------------------------------------------------
+
+// The whole run: runtime start, standard classes when the profile has them,
+// banner, gen_open, the driver, gen_close, runtime shutdown. Returns the exit
+// status of a successful run (0); every failure leaves through gen_error.
+int gen_main(const gen_profile& profile, int argc, char** argv, void (*driver)());
+
+// The start alone (runtime core, standard classes, banner); gen_main's first
+// step, separate so that tests can drive the frame line by line.
+void gen_start(const gen_profile& profile);
+
+// Checks the command line, builds the five names, opens the input and
+// creates the four outputs. Returns only on success.
+void gen_open(int argc, char** argv);
+
+// The usage line, then exit status 1 without a key wait.
+[[noreturn]] void gen_usage();
+
+// Closes the input and the four outputs after a successful run. A failed
+// close of an output is an output failure like any other (gen_error).
+void gen_close();
+
+// The message, with the line number, the line and a key wait once a line
+// has been read; then gen_abandon.
+[[noreturn]] void gen_error(const char* message);
+
+// Closes the input, closes and deletes every output created so far, exit
+// status 1.
+[[noreturn]] void gen_abandon();
+
+// ---- lines and scanning ---------------------------------------------------------
+
+// Reads the next logical line into gen_line and puts gen_cursor at its start.
+// 0 when a line was read, 1 at the end of the input (gen_line is then empty
+// and gen_eof set, and every later call answers 1 again).
+std::int16_t gen_getline();
+
+// The next command word, lower-cased, at most size-1 characters kept (a word
+// ends after '='). 0 when a word was taken, 1 when the line is used up.
+std::int16_t gen_getcmd(char* buf, std::uint16_t size);
+
+// The next value, case kept, quotes included, at most size-1 characters kept.
+// A missing value or an unclosed quote is an error. Returns 0.
+std::int16_t gen_getval(char* buf, std::uint16_t size);
+
+// The next value (at most 139 characters) as a new heap string whose address
+// goes into *p; what *p held before is dropped. The strings live until the
+// program ends. Only for a profile with getstr.
+void gen_getstr(char** p);
+
+// The whole text as a signed 16-bit number: an optional '-' and decimal
+// digits, the low 16 bits kept. Anything else is "? Illegal number".
+std::int16_t gen_getnum(const char* text);
+
+// ---- output ----------------------------------------------------------------------
+
+// Formatted text into one output. Any write failure is reported as
+// "? Error writing output file" and ends the run.
+[[gnu::format(printf, 2, 3)]] void gen_printf(gen_outfile out, const char* format, ...);
+void gen_puts(gen_outfile out, const char* text);

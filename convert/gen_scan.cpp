@@ -1,0 +1,105 @@
+// Converter frame: logical input lines and the scanners for command words,
+// values, heap values and numbers.
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "gen.h"
+#include "plat.h"
+#include "runtime.h"
+
+char gen_line[gen_linesize];
+const char* gen_cursor = gen_line;
+std::int16_t gen_lineno = 0;
+bool gen_eof = false;
+bool gen_rawmode = false;
+
+namespace {
+
+// One physical line as the stream delivers it, of any length; only the room
+// left in gen_line is kept of it.
+std::string gen_physical;
+
+// The heap values of gen_getstr. They are handed out as plain pointers and
+// live until the program ends.
+std::vector<std::unique_ptr<char[]>> gen_strings;
+
+}  // namespace
+
+std::int16_t gen_getline() {
+    gen_cursor = gen_line;
+    char* at = gen_line;
+    std::uint16_t room = gen_linesize;
+    for (;;) {
+        const std::int32_t n = gen_eof ? 0 : iol_getline(&gen_input, gen_physical);
+        if (n < 0) gen_error("? Error reading input file");
+        if (n == 0) {
+            // A continued line that the end of the input cuts short is still
+            // delivered; the end is reported by the next call.
+            if (at != gen_line) return 0;
+            gen_line[0] = '\0';
+            gen_eof = true;
+            return 1;
+        }
+        gen_lineno = static_cast<std::int16_t>(gen_lineno + 1);
+
+        // Keep what fits in the room left, one byte for the NUL; an embedded
+        // NUL ends the text there, as for any C line.
+        const std::size_t keep = std::min<std::size_t>(gen_physical.size(), room - 1u);
+        std::memcpy(at, gen_physical.data(), keep);
+        at[keep] = '\0';
+
+        if (gen_rawmode && gen_prof->rawmode) {
+            str_trim(at, nullptr);
+            return 0;
+        }
+        if (str_cleanline(at) == 0) return 0;
+
+        // Continued: the next physical line is appended right after what is
+        // left of this one, with its own quote state.
+        const std::uint16_t len = str_len(at);
+        at += len;
+        room = static_cast<std::uint16_t>(room - len);
+    }
+}
+
+std::int16_t gen_getcmd(char* buf, std::uint16_t size) {
+    if (str_word(&gen_cursor, buf, size) == str_eol) return 1;
+    str_lwr(buf);
+    return 0;
+}
+
+std::int16_t gen_getval(char* buf, std::uint16_t size) {
+    if (str_token(&gen_cursor, buf, size) != 0) gen_error("? Error parsing input line");
+    return 0;
+}
+
+void gen_getstr(char** p) {
+    assert(gen_prof->getstr);
+    char work[gen_strsize];
+    gen_getval(work, sizeof work);
+    const std::size_t n = std::strlen(work) + 1;
+    std::unique_ptr<char[]> s;
+    if (!plat_alloc_fault()) s.reset(new (std::nothrow) char[n]);
+    if (!s) gen_error("? Out of memory parsing line");
+    std::memcpy(s.get(), work, n);
+    char* value = s.get();
+    try {
+        gen_strings.push_back(std::move(s));
+    } catch (const std::bad_alloc&) {
+        gen_error("? Out of memory parsing line");
+    }
+    *p = value;
+}
+
+std::int16_t gen_getnum(const char* text) {
+    const std::uint16_t len = str_len(text);
+    std::int32_t value = 0;
+    const std::uint16_t used = num_parse(text, len, &value, 10);
+    if (used == 0 || used != len) gen_error("? Illegal number");
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
+}

@@ -1,0 +1,8 @@
+// recgen: converts the record definition <basename>.d into the C sources
+// <basename>.dh, .da, .dx and .di for the library's data run time.
+
+#include "rg.h"
+
+int main(int argc, char** argv) {
+    return rg_main(argc, argv);
+}

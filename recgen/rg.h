@@ -1,0 +1,128 @@
+// recgen: the record definition language and the writers of the four
+// generated C sources (.dh header, .da allocation, .dx external, .di
+// initialization).
+//
+// A definition has four sections, each ended by a keyword line: the header
+// section (record settings and fields) up to "indexes", the index section up
+// to "keys", the key section up to "code", and the code section, copied into
+// the initialization file up to the end of the input. Output is written as
+// the sections end; the converter frame deletes all of it after any error.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "plat.h"
+
+constexpr std::uint16_t rg_namesize = 32;   // names and short values: 31 characters
+constexpr std::uint16_t rg_textsize = 140;  // option texts: 139 characters
+
+// Field types, in the order of the link calls of the initialization file.
+enum rg_type : std::uint8_t { rg_st, rg_rs, rg_ch, rg_sh, rg_ln, rg_fl, rg_db, rg_dt, rg_tm };
+constexpr int rg_ntypes = 9;
+
+// The type codes as written in a definition and in the link calls.
+extern const char* const rg_typecode[rg_ntypes];
+
+// Record-level settings. Every text is kept exactly as written, quotes
+// included: it goes into the C code unchanged.
+struct rg_header {
+    char prefix[rg_namesize];
+    char file[rg_textsize];
+    char desc[rg_textsize];
+    char hlp[rg_textsize];
+    char rnam[rg_textsize];
+    char eabt[rg_textsize];
+    char xpfnc[rg_textsize];   // empty: not given
+    char demmax[rg_textsize];  // empty: not given
+    std::int16_t recsiz;       // 0: no override
+    std::int16_t size;         // running sum of the fields' bytes
+    std::int16_t count;        // number of field definitions
+    bool used[rg_ntypes];      // types that at least one field has
+};
+
+struct rg_field {
+    char name[rg_namesize];  // lower case
+    rg_type type;
+    std::uint8_t number;     // length or width; unused for ch, dt, tm
+};
+
+struct rg_index {
+    char name[rg_namesize];
+    char file[rg_textsize];
+    char desc[rg_textsize];
+    char bfac[rg_textsize];
+    char mksz[rg_textsize];
+};
+
+struct rg_keyfld {
+    const rg_field* field;
+};
+
+struct rg_key {
+    char name[rg_namesize];
+    const rg_index* index;  // must be given
+    char prefix[rg_textsize];
+    char bufsiz[rg_textsize];
+    char fnc[rg_textsize];
+    char min[rg_textsize];
+    std::vector<rg_keyfld> fields;  // in fld= order
+};
+
+// The definitions, in definition order. They are never freed before the end
+// of the program; the lists own them, everything else refers to them.
+extern rg_header rg_rec;
+extern std::vector<std::unique_ptr<rg_field>> rg_fields;
+extern std::vector<std::unique_ptr<rg_index>> rg_indexes;
+extern std::vector<std::unique_ptr<rg_key>> rg_keys;
+
+// A new default record at the end of a list, or null when there is no
+// memory for it (the callers report which definition failed).
+template <class T>
+T* rg_append(std::vector<std::unique_ptr<T>>& list) {
+    if (plat_alloc_fault()) return nullptr;
+    std::unique_ptr<T> rec(new (std::nothrow) T());
+    if (!rec) return nullptr;
+    T* p = rec.get();
+    try {
+        list.push_back(std::move(rec));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return p;
+}
+
+// ---- the program ---------------------------------------------------------------
+
+int rg_main(int argc, char** argv);
+void rg_run();  // the driver: the four sections in order
+
+// ---- header section and fields ----------------------------------------------------
+
+void rg_headsec();
+void rg_deffield(const char* name);
+const rg_field* rg_findfield(const char* name);
+
+// ---- index and key sections ---------------------------------------------------------
+
+void rg_idxsec();
+void rg_keysec();
+const rg_index* rg_findindex(const char* name);
+
+// The key function name: prefix_kf_name for a key built from fields, else
+// the fnc text.
+std::string rg_keyfnc(const rg_key& key);
+
+// ---- writers -----------------------------------------------------------------------
+
+void rg_wrheader();              // at "indexes": the header file
+void rg_wrdeclheads();           // at "indexes": heads of allocation and external file
+void rg_wrinithead();            // at "indexes": start of the initialization function
+void rg_wridxheads();            // as the index section starts
+void rg_wrindex(const rg_index& index);  // after each index line
+void rg_wrkeysline();            // at "keys"
+void rg_wrkeys();                // at "code": all key text and the end of the function
+void rg_copycode();              // the code section, to the end of the input

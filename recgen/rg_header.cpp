@@ -1,0 +1,156 @@
+// recgen: the driver, the header section (record settings and field
+// definitions) and the field lookup.
+
+#include <cstring>
+
+#include "gen.h"
+#include "rg.h"
+#include "runtime.h"
+
+const char* const rg_typecode[rg_ntypes] = {"st", "rs", "ch", "sh", "ln", "fl", "db", "dt", "tm"};
+
+rg_header rg_rec;
+std::vector<std::unique_ptr<rg_field>> rg_fields;
+std::vector<std::unique_ptr<rg_index>> rg_indexes;
+std::vector<std::unique_ptr<rg_key>> rg_keys;
+
+int rg_main(int argc, char** argv) {
+    static const gen_profile profile = gen_profile_recgen();
+    return gen_main(profile, argc, argv, rg_run);
+}
+
+void rg_run() {
+    rg_headsec();
+    rg_idxsec();
+    rg_keysec();
+    rg_copycode();
+}
+
+namespace {
+
+// A text setting and the command that sets it.
+struct rg_textcmd {
+    const char* command;
+    char* value;
+};
+
+// Bytes a field of each type adds to the record (st and rs: their number).
+constexpr std::int16_t rg_typebytes[rg_ntypes] = {0, 0, 1, 2, 4, 4, 8, 4, 2};
+
+void rg_defaults() {
+    rg_rec = rg_header{};
+    str_cpy(rg_rec.prefix, "mas");
+    str_cpy(rg_rec.file, "\"master.dat\"");
+    str_cpy(rg_rec.desc, "\"master file\"");
+    str_cpy(rg_rec.hlp, "\"hlpfil\"");
+    str_cpy(rg_rec.rnam, "\"record\"");
+    str_cpy(rg_rec.eabt, "apl_ddferr");
+    rg_fields.clear();
+    rg_indexes.clear();
+    rg_keys.clear();
+}
+
+// The number after a type code. The data run time keeps it in 8 bits, so a
+// number outside 0 to 255 would silently give another record layout; it is
+// refused like a malformed one.
+std::uint8_t rg_typenum(const char* text) {
+    const std::int16_t n = gen_getnum(text);
+    const char* digits = text + (*text == '-' ? 1 : 0);
+    while (*digits == '0') ++digits;
+    // More than three significant digits could have wrapped into range.
+    if (std::strlen(digits) > 3 || n < 0 || n > 255) gen_error("? Illegal number");
+    return static_cast<std::uint8_t>(n);
+}
+
+}  // namespace
+
+void rg_headsec() {
+    rg_defaults();
+    const rg_textcmd texts[] = {
+        {"file=", rg_rec.file},   {"desc=", rg_rec.desc},   {"hlp=", rg_rec.hlp},
+        {"rnam=", rg_rec.rnam},   {"eabt=", rg_rec.eabt},   {"xpfnc=", rg_rec.xpfnc},
+        {"demmax=", rg_rec.demmax},
+    };
+    // The first word is taken whole, so that an over-long field name can be
+    // refused rather than cut.
+    char word[gen_linesize];
+    for (;;) {
+        if (gen_getline() != 0) gen_error("? Unexpected EOF before 'indexes' section");
+        if (gen_getcmd(word, sizeof word) != 0) continue;
+
+        if (str_eq(word, "prefix=")) {
+            if (rg_rec.count != 0) gen_error("? Prefix cannot be changed after fields defined");
+            gen_getval(rg_rec.prefix, sizeof rg_rec.prefix);
+            continue;
+        }
+        bool done = false;
+        for (const rg_textcmd& t : texts) {
+            if (str_eq(word, t.command)) {
+                gen_getval(t.value, rg_textsize);
+                done = true;
+                break;
+            }
+        }
+        if (done) continue;
+        if (str_eq(word, "recsiz=")) {
+            char value[rg_namesize];
+            gen_getval(value, sizeof value);
+            rg_rec.recsiz = gen_getnum(value);
+        } else if (str_eq(word, "indexes")) {
+            rg_wrheader();
+            rg_wrdeclheads();
+            rg_wrinithead();
+            return;
+        } else if (word[0] != '\0' && word[str_len(word) - 1] == '=') {
+            gen_error("? Unrecognized command");
+        } else {
+            rg_deffield(word);
+        }
+    }
+}
+
+void rg_deffield(const char* name) {
+    rg_field* f = rg_append(rg_fields);
+    if (f == nullptr) gen_error("? Out of memory defining field");
+    rg_rec.count = static_cast<std::int16_t>(rg_rec.count + 1);
+    if (std::strlen(name) > rg_namesize - 1u) gen_error("? Field name too long");
+    str_cpy(f->name, name);
+
+    char word[rg_namesize];
+    if (gen_getcmd(word, sizeof word) != 0) gen_error("? Missing type definition for field");
+    if (!str_eq(word, "typ=")) gen_error("? Illegal option for field");
+    char value[rg_namesize];
+    gen_getval(value, sizeof value);
+
+    // Codes with a number, in the order they are tested, then those without.
+    static const rg_type numbered[] = {rg_st, rg_rs, rg_sh, rg_ln, rg_fl, rg_db};
+    static const rg_type plain[] = {rg_ch, rg_dt, rg_tm};
+    bool found = false;
+    for (rg_type t : numbered) {
+        if (std::strncmp(value, rg_typecode[t], 2) == 0) {
+            f->type = t;
+            f->number = rg_typenum(value + 2);
+            found = true;
+            break;
+        }
+    }
+    for (rg_type t : plain) {
+        if (found) break;
+        if (str_eq(value, rg_typecode[t])) {
+            f->type = t;
+            found = true;
+        }
+    }
+    if (!found) gen_error("? Illegal data type");
+
+    rg_rec.used[f->type] = true;
+    const std::int16_t bytes =
+        (f->type == rg_st || f->type == rg_rs) ? f->number : rg_typebytes[f->type];
+    rg_rec.size = static_cast<std::int16_t>(rg_rec.size + bytes);
+}
+
+const rg_field* rg_findfield(const char* name) {
+    for (const auto& f : rg_fields)
+        if (str_eq(f->name, name)) return f.get();
+    gen_error("? No field by that name");
+}
