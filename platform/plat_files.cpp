@@ -1,1 +1,139 @@
-// being written
+// Files on POSIX descriptors. Every open is binary; a directory cannot be
+// opened as a file (DOS refused that too); new files get 0666 less the umask.
+// DOS names ignore case, so an existing file is found by its name as given
+// or else by the entry of its directory that matches it ignoring ASCII case.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "plat.h"
+
+namespace {
+
+char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_ignoring_case(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (fold(*a) != fold(*b)) return false;
+    return *a == *b;
+}
+
+bool entry_exists(const std::string& name) {
+    struct stat st;
+    return ::lstat(name.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string plat_resolve(const char* name) {
+    if (name == nullptr) return std::string();
+    std::string given(name);
+    if (given.empty() || entry_exists(given)) return given;
+
+    const std::size_t slash = given.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : given.substr(0, slash + 1);
+    const std::string last = slash == std::string::npos ? given : given.substr(slash + 1);
+    if (last.empty()) return given;
+
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return given;
+    std::vector<std::string> matches;
+    while (dirent* e = ::readdir(d))
+        if (same_ignoring_case(e->d_name, last.c_str())) matches.emplace_back(e->d_name);
+    ::closedir(d);
+    if (matches.empty()) return given;
+    // Several entries can differ only in case; the first in byte order wins,
+    // so the same tree always gives the same file.
+    return dir + *std::min_element(matches.begin(), matches.end());
+}
+
+int plat_open(const char* name, plat_open_mode mode) {
+    if (name == nullptr) return -1;
+    std::string path;
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case plat_open_mode::read:
+        path = plat_resolve(name);
+        flags |= O_RDONLY;
+        break;
+    case plat_open_mode::write:
+        path = name;
+        flags |= O_WRONLY | O_CREAT | O_TRUNC;
+        break;
+    case plat_open_mode::append:
+        path = plat_resolve(name);
+        flags |= O_WRONLY | O_APPEND | O_CREAT;
+        break;
+    case plat_open_mode::readwrite:
+        path = name;
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
+    }
+    int h;
+    do {
+        h = ::open(path.c_str(), flags, 0666);
+    } while (h < 0 && errno == EINTR);
+    if (h < 0) return -1;
+    struct stat st;
+    if (::fstat(h, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(h);
+        return -1;
+    }
+    return h;
+}
+
+long plat_read(int handle, void* buf, std::size_t n) {
+    for (;;) {
+        ssize_t r = ::read(handle, buf, n);
+        if (r >= 0) return static_cast<long>(r);
+        if (errno != EINTR) return -1;
+    }
+}
+
+long plat_write(int handle, const void* buf, std::size_t n) {
+    // Short writes (pipes, signals) are carried on; any error is a failure,
+    // even after part of the data went out, so it is never taken for success.
+    const char* p = static_cast<const char*>(buf);
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t w = ::write(handle, p + done, n - done);
+        if (w > 0) {
+            done += static_cast<std::size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return -1;
+        }
+    }
+    return static_cast<long>(done);
+}
+
+long plat_seek(int handle, long offset) {
+    if (offset < 0) return -1;
+    off_t r = ::lseek(handle, static_cast<off_t>(offset), SEEK_SET);
+    return r < 0 ? -1 : static_cast<long>(r);
+}
+
+int plat_close(int handle) {
+    // On Linux the descriptor is gone even when close reports EINTR.
+    if (::close(handle) != 0 && errno != EINTR) return -1;
+    return 0;
+}
+
+bool plat_exists(const char* name) {
+    if (name == nullptr || *name == '\0') return false;
+    struct stat st;
+    return ::stat(plat_resolve(name).c_str(), &st) == 0;
+}
+
+int plat_remove(const char* name) {
+    if (name == nullptr || *name == '\0') return -1;
+    return ::unlink(plat_resolve(name).c_str()) == 0 ? 0 : -1;
+}

@@ -1,1 +1,238 @@
-// being written
+// Console: characters go straight into the text screen (character bytes only,
+// attributes are never touched), the cursor lives inside an output window,
+// the wrap is eager and running past the window's end scrolls it. The
+// hardware cursor is moved once per operation, never per character.
+//
+// Everything the console does to the cursor is also reported to the
+// platform's renderer, which shows it as text on standard error.
+#include "vid.h"
+
+#include "num.h"
+#include "plat.h"
+
+std::uint8_t* vid_screen = nullptr;
+std::uint16_t vid_colour = 0;
+std::uint16_t vid_rowbytes = 160;
+std::int16_t vid_top = 0;
+std::int16_t vid_left = 0;
+std::int16_t vid_height = 25;
+std::int16_t vid_width = 80;
+std::int16_t vid_lastcol = 79;
+std::int16_t vid_row = 0;
+std::int16_t vid_col = 0;
+std::uint16_t vid_offset = 0;
+std::int16_t vid_grow = -1;
+std::int16_t vid_gcol = -1;
+jmp_fn vid_gbefore = jmp_nop;
+jmp_fn vid_gafter = jmp_nop;
+
+namespace {
+
+constexpr int screen_rows = 25;
+constexpr int screen_cols = 80;
+constexpr int row_bytes = 160;
+
+// Window fields set without checks (vid_setwin_raw, vid_sync) can point
+// the cursor or a scroll rectangle past the screen; such bytes are skipped
+// instead of writing outside the buffer.
+bool on_screen(long offset) { return offset >= 0 && offset < plat_screen_bytes; }
+
+void put_char_byte(long offset, std::uint8_t c) {
+    if (vid_screen != nullptr && on_screen(offset)) vid_screen[offset] = c;
+}
+
+std::uint8_t char_byte(long offset) {
+    return (vid_screen != nullptr && on_screen(offset)) ? vid_screen[offset] : 0;
+}
+
+void call(jmp_fn hook) {
+    if (hook != nullptr) hook();
+}
+
+void offset_add(int delta) { vid_offset = static_cast<std::uint16_t>(vid_offset + delta); }
+
+// The cursor goes down one row, scrolling the window on its last row.
+void next_row() {
+    if (vid_row < vid_height - 1) {
+        ++vid_row;
+        offset_add(row_bytes);
+    } else {
+        vid_scroll(1, vid_height, 1, vid_width, 1);
+    }
+    plat_render_newline();
+}
+
+}  // namespace
+
+void vid_init() {
+    const int mode = plat_video_mode();
+    vid_screen = plat_screen();
+    vid_colour = mode == 7 ? 0 : 1;
+    vid_sync();
+}
+
+void vid_sync() {
+    int r = 0, c = 0;
+    plat_get_cursor(&r, &c);
+    vid_offset = static_cast<std::uint16_t>(r * row_bytes + c * 2);
+    vid_row = static_cast<std::int16_t>(r - vid_top);
+    vid_col = static_cast<std::int16_t>(c - vid_left);
+}
+
+void vid_getscr(std::int16_t* top, std::int16_t* bottom, std::int16_t* left, std::int16_t* right) {
+    if (top) *top = 1;
+    if (bottom) *bottom = screen_rows;
+    if (left) *left = 1;
+    if (right) *right = screen_cols;
+}
+
+void vid_getwin(std::int16_t* top, std::int16_t* bottom, std::int16_t* left, std::int16_t* right) {
+    if (top) *top = static_cast<std::int16_t>(vid_top + 1);
+    if (bottom) *bottom = static_cast<std::int16_t>(vid_top + vid_height);
+    if (left) *left = static_cast<std::int16_t>(vid_left + 1);
+    if (right) *right = static_cast<std::int16_t>(vid_left + vid_width);
+}
+
+void vid_setwin(std::int16_t top, std::int16_t bottom, std::int16_t left, std::int16_t right) {
+    if (top < 1 || top > screen_rows || bottom < 1 || bottom > screen_rows || bottom < top) return;
+    if (left < 1 || left > screen_cols || right < 1 || right > screen_cols || right < left) return;
+    vid_setwin_raw(top, bottom, left, right);
+    vid_goto(1, 1);
+}
+
+void vid_setwin_raw(std::int16_t top, std::int16_t bottom, std::int16_t left, std::int16_t right) {
+    vid_top = static_cast<std::int16_t>(top - 1);
+    vid_height = static_cast<std::int16_t>(bottom - top + 1);
+    vid_left = static_cast<std::int16_t>(left - 1);
+    vid_width = static_cast<std::int16_t>(right - left + 1);
+    vid_lastcol = static_cast<std::int16_t>(right - left);
+}
+
+void vid_getcur(std::int16_t* row, std::int16_t* col) {
+    int r = 0, c = 0;
+    plat_get_cursor(&r, &c);
+    if (row) *row = static_cast<std::int16_t>(r - vid_top + 1);
+    if (col) *col = static_cast<std::int16_t>(c - vid_left + 1);
+}
+
+void vid_goto(std::int16_t row, std::int16_t col) {
+    if (row < 1 || row > vid_height || col < 1 || col > vid_width) return;
+    vid_row = static_cast<std::int16_t>(row - 1);
+    vid_col = static_cast<std::int16_t>(col - 1);
+    vid_offset = static_cast<std::uint16_t>((vid_top + vid_row) * row_bytes + (vid_left + vid_col) * 2);
+    plat_set_cursor(vid_top + vid_row, vid_left + vid_col);
+}
+
+void vid_out(std::uint16_t c) {
+    switch (c) {
+    case 8:  // BS: one column left, never onto the line above, nothing erased
+        if (vid_col > 0) {
+            --vid_col;
+            offset_add(-2);
+            plat_render_motion(plat_motion::left);
+        }
+        return;
+    case 10:  // LF
+        next_row();
+        return;
+    case 11:  // VT: one row up, not past the first
+        if (vid_row > 0) {
+            --vid_row;
+            offset_add(-row_bytes);
+            plat_render_motion(plat_motion::up);
+        }
+        return;
+    case 12:  // FF: one column right, not past the last
+        if (vid_col < vid_lastcol) {
+            ++vid_col;
+            offset_add(2);
+            plat_render_motion(plat_motion::right);
+        }
+        return;
+    case 13:  // CR
+        offset_add(-2 * vid_col);
+        vid_col = 0;
+        plat_render_cr();
+        return;
+    default:
+        break;
+    }
+    // Every other byte is a glyph, TAB and BEL included.
+    const auto glyph = static_cast<std::uint8_t>(c);
+    const bool guarded = vid_top + vid_row == vid_grow && vid_left + vid_col == vid_gcol;
+    if (guarded) call(vid_gbefore);
+    put_char_byte(vid_offset, glyph);
+    if (guarded) call(vid_gafter);
+    plat_render_glyph(glyph);
+    if (vid_col < vid_lastcol) {
+        ++vid_col;
+        offset_add(2);
+        return;
+    }
+    // Eager wrap: the last column was filled, the cursor goes on at once.
+    offset_add(-2 * vid_col);
+    vid_col = 0;
+    next_row();
+}
+
+void vid_putc(std::uint16_t c) {
+    vid_out(c);
+    vid_curupd();
+}
+
+void vid_puts(const char* text) {
+    if (text != nullptr)
+        for (const char* p = text; *p; ++p) vid_out(static_cast<std::uint8_t>(*p));
+    vid_curupd();
+}
+
+void vid_nl() {
+    vid_putc(13);
+    vid_putc(10);
+}
+
+void vid_putline(const char* text) {
+    vid_puts(text);
+    vid_nl();
+}
+
+void vid_putnum(std::int32_t value) {
+    // Room for the terminating NUL behind the widest field num_fmt may fill.
+    char buf[41];
+    num_fmt(value, buf, 40, 10, 0, 1);
+    vid_puts(buf);
+}
+
+void vid_curupd() { plat_set_cursor(vid_top + vid_row, vid_left + vid_col); }
+
+void vid_scroll(std::int16_t top, std::int16_t bottom, std::int16_t left, std::int16_t right,
+                std::int16_t count) {
+    const int rows = bottom - top + 1;
+    if (rows <= 0) return;
+    int n = count;
+    if (n > rows) n = rows;
+    if (n < 0) n = 0;  // a negative count would copy from above the rectangle
+    const long first = static_cast<long>(vid_top + top - 1) * row_bytes + (vid_left + left - 1) * 2;
+    const int span = (right - left + 1) * 2;
+
+    const int abs_top = vid_top + top - 1, abs_bottom = vid_top + bottom - 1;
+    const int abs_left = vid_left + left - 1, abs_right = vid_left + right - 1;
+    const bool guarded = vid_grow >= abs_top && vid_grow <= abs_bottom && vid_gcol >= abs_left &&
+                         vid_gcol <= abs_right;
+    if (guarded) call(vid_gbefore);
+    for (int r = 0; r < rows - n; ++r) {
+        const long to = first + static_cast<long>(r) * row_bytes;
+        const long from = to + static_cast<long>(n) * row_bytes;
+        for (int b = 0; b < span; b += 2) put_char_byte(to + b, char_byte(from + b));
+    }
+    for (int r = rows - n; r < rows; ++r) {
+        const long to = first + static_cast<long>(r) * row_bytes;
+        for (int b = 0; b < span; b += 2) put_char_byte(to + b, 0);
+    }
+    if (guarded) call(vid_gafter);
+}
+
+std::uint16_t vid_markattr(std::uint16_t attr) {
+    if (vid_colour) return static_cast<std::uint16_t>((attr & 0xF0) | 4);
+    return static_cast<std::uint16_t>(attr | 1);
+}
