@@ -1,0 +1,71 @@
+// Shared pieces of the converter tests: a scratch directory per test, file
+// helpers, and the console transcript of a run that ends inside a death test.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plat.h"
+#include "plat_test.h"
+
+namespace convert_test {
+
+namespace fs = std::filesystem;
+
+inline fs::path make_scratch() {
+    std::random_device rd;
+    for (;;) {
+        fs::path p = fs::temp_directory_path() / ("convert_test." + std::to_string(rd()));
+        if (fs::create_directory(p)) return p;
+    }
+}
+
+inline void write_file(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Names of the entries of a directory (not recursive).
+inline std::set<std::string> entries(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// In test mode the console renders into a string; a run that exits inside a
+// death test shows it on stderr on the way out, so that the death test can
+// compare the whole transcript.
+inline void show_transcript() {
+    plat_flush();
+    std::fputs(plat_test_transcript().c_str(), stderr);
+    std::fflush(stderr);
+}
+inline void show_transcript_at_exit() { std::atexit(show_transcript); }
+
+// An argument vector that owns its words.
+struct args {
+    std::vector<std::string> words;
+    std::vector<char*> argv;
+    explicit args(std::vector<std::string> w) : words(std::move(w)) {
+        for (auto& s : words) argv.push_back(s.data());
+        argv.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(words.size()); }
+    char** data() { return argv.data(); }
+};
+
+}  // namespace convert_test

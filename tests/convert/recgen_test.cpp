@@ -1,0 +1,199 @@
+// recgen run in-process: running out of memory at every allocation of a
+// definition, and the numbers after the type codes.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "convert_fixture.h"
+#include "gen.h"
+#include "rg.h"
+#include "runtime.h"
+
+using namespace convert_test;
+using testing::Eq;
+using testing::ExitedWithCode;
+
+namespace {
+
+const std::string banner =
+    "RECGEN V1.1(106) - DDF Input file conversion\n"
+    "Provided as is, without warranty of any kind.\n";
+
+std::string report(const std::string& message, int lineno, const std::string& line) {
+    return message + "\n  in line " + std::to_string(lineno) + ":\n <" + line +
+           ">\nPush any key to continue: \n";
+}
+
+class recgen_run : public testing::Test {
+protected:
+    fs::path dir;
+    std::string base;
+
+    void SetUp() override {
+        plat_test_reset();
+        dir = make_scratch();
+        base = (dir / "r").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void definition(const std::string& text) { write_file(dir / "r.d", text); }
+    int run() {
+        args a({"recgen", base});
+        return rg_main(a.argc(), a.data());
+    }
+};
+
+const std::vector<std::string> definition_lines = {
+    "prefix=m",                   // 1
+    "a typ=st4",                  // 2: field
+    "b typ=sh2",                  // 3: field
+    "indexes",                    // 4
+    "ia",                         // 5: index
+    "ib file=\"b.idx\"",          // 6: index
+    "keys",                       // 7
+    "k1 index=ia fld=a fld=b",    // 8: key, two key fields
+    "k2 index=ib fnc=kf",         // 9: key
+    "code",                       // 10
+    "int x;",                     // 11
+};
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\n";
+    return s;
+}
+
+// Fails the first, second, ... allocation of a definition until a run needs
+// no more: each failure is reported with its line, and nothing is left.
+TEST_F(recgen_run, out_of_memory_at_every_allocation) {
+    struct failure {
+        const char* message;
+        int line;
+    };
+    const std::vector<failure> expected = {
+        {"? Out of memory defining field", 2},
+        {"? Out of memory defining field", 3},
+        {"? Out of memory defining index", 5},
+        {"? Out of memory defining index", 6},
+        {"? Out of memory defining key", 8},
+        {"? Out of memory defining field for key", 8},
+        {"? Out of memory defining field for key", 8},
+        {"? Out of memory defining key", 9},
+    };
+    definition(joined(definition_lines));
+
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(plat_test_alloc_calls(), static_cast<int>(expected.size()));
+    EXPECT_EQ(entries(dir), (std::set<std::string>{"r.d", "r.dh", "r.da", "r.dx", "r.di"}));
+
+    for (std::size_t n = 1; n <= expected.size(); ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        for (const char* ext : {".dh", ".da", ".dx", ".di"}) fs::remove(dir / ("r" + std::string(ext)));
+        const failure& f = expected[n - 1];
+        EXPECT_EXIT(
+            {
+                plat_test_reset();
+                show_transcript_at_exit();
+                plat_test_fail_alloc(static_cast<int>(n));
+                run();
+            },
+            ExitedWithCode(1),
+            Eq(banner + report(f.message, f.line, definition_lines[f.line - 1])));
+        EXPECT_EQ(entries(dir), std::set<std::string>{"r.d"});
+    }
+
+    plat_test_reset();
+    plat_test_fail_alloc(static_cast<int>(expected.size()) + 1);
+    EXPECT_EQ(run(), 0);
+}
+
+// A field of each type: the number kept and the bytes it adds. The number
+// must be 0 to 255, written as a whole decimal number.
+TEST_F(recgen_run, type_codes_and_their_numbers) {
+    struct good {
+        const char* type;
+        rg_type code;
+        int number;
+        int bytes;
+    };
+    const std::vector<good> accepted = {
+        {"st20", rg_st, 20, 20}, {"st0", rg_st, 0, 0},     {"st255", rg_st, 255, 255},
+        {"st0020", rg_st, 20, 20}, {"st-0", rg_st, 0, 0},  {"st-", rg_st, 0, 0},
+        {"rs7", rg_rs, 7, 7},    {"sh5", rg_sh, 5, 2},     {"ln9", rg_ln, 9, 4},
+        {"fl2", rg_fl, 2, 4},    {"db12", rg_db, 12, 8},   {"ch", rg_ch, -1, 1},
+        {"dt", rg_dt, -1, 4},    {"tm", rg_tm, -1, 2},
+    };
+    for (const good& g : accepted) {
+        SCOPED_TRACE(g.type);
+        plat_test_reset();
+        definition(std::string("f typ=") + g.type + "\nindexes\nkeys\ncode\n");
+        ASSERT_EQ(run(), 0);
+        ASSERT_EQ(rg_fields.size(), 1u);
+        EXPECT_EQ(rg_fields[0]->type, g.code);
+        if (g.number >= 0) {
+            EXPECT_EQ(rg_fields[0]->number, g.number);
+        }
+        EXPECT_EQ(rg_rec.size, g.bytes);
+        for (int t = 0; t < rg_ntypes; ++t) EXPECT_EQ(rg_rec.used[t], t == g.code) << t;
+    }
+
+    struct bad {
+        const char* type;
+        const char* message;
+    };
+    const std::vector<bad> refused = {
+        {"st256", "? Illegal number"},      {"st300", "? Illegal number"},
+        {"st-1", "? Illegal number"},       {"st65556", "? Illegal number"},
+        {"st4294967316", "? Illegal number"}, {"sh-3", "? Illegal number"},
+        {"db1000", "? Illegal number"},     {"st", "? Illegal number"},
+        {"st20x", "? Illegal number"},      {"st+2", "? Illegal number"},
+        {"ST20", "? Illegal data type"},    {"ch1", "? Illegal data type"},
+        {"chr", "? Illegal data type"},     {"s", "? Illegal data type"},
+    };
+    for (const bad& b : refused) {
+        SCOPED_TRACE(b.type);
+        const std::string line = std::string("f typ=") + b.type;
+        definition(line + "\nindexes\nkeys\ncode\n");
+        EXPECT_EXIT(
+            {
+                plat_test_reset();
+                show_transcript_at_exit();
+                run();
+            },
+            ExitedWithCode(1), Eq(banner + report(b.message, 1, line)));
+        EXPECT_EQ(entries(dir), std::set<std::string>{"r.d"});
+    }
+}
+
+// The record size and the field count are signed 16-bit sums.
+TEST_F(recgen_run, record_size_is_a_signed_16_bit_sum) {
+    std::string text;
+    for (int i = 0; i < 130; ++i) text += "f" + std::to_string(i) + " typ=st255\n";
+    definition(text + "indexes\nkeys\ncode\n");
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(rg_rec.count, 130);
+    EXPECT_EQ(rg_rec.size, static_cast<std::int16_t>(130 * 255 - 65536));
+    EXPECT_NE(read_file(dir / "r.dh").find("  /* Record size -32386 bytes. */\n"), std::string::npos);
+}
+
+// The definitions of one run are gone when the next run starts.
+TEST_F(recgen_run, every_run_starts_from_the_defaults) {
+    definition("prefix=z\nxpfnc=xp\nrecsiz=9\na typ=ch\nindexes\ni\nkeys\nk index=i fld=a\ncode\n");
+    ASSERT_EQ(run(), 0);
+    definition("indexes\nkeys\ncode\n");
+    plat_test_reset();
+    ASSERT_EQ(run(), 0);
+    EXPECT_STREQ(rg_rec.prefix, "mas");
+    EXPECT_STREQ(rg_rec.file, "\"master.dat\"");
+    EXPECT_STREQ(rg_rec.eabt, "apl_ddferr");
+    EXPECT_STREQ(rg_rec.xpfnc, "");
+    EXPECT_EQ(rg_rec.recsiz, 0);
+    EXPECT_EQ(rg_rec.count, 0);
+    EXPECT_TRUE(rg_fields.empty());
+    EXPECT_TRUE(rg_indexes.empty());
+    EXPECT_TRUE(rg_keys.empty());
+}
+
+}  // namespace
