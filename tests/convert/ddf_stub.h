@@ -52,3 +52,7 @@ int ddf_keystr(ddf_rep rep, pl_str buf, const char *prefix, int min, ...);
 int ddf_setup_res(void);
 
 int apl_ddferr();
+
+/* Error handler that a test definition names with eabt= before its inline
+   code could declare it. */
+int app_ddferr();
