@@ -88,14 +88,13 @@ std::string utf8(std::uint32_t cp) {
     return s;
 }
 
-const std::array<std::string, 256>& glyphs() {
-    static const std::array<std::string, 256> table = [] {
-        std::array<std::string, 256> t;
-        for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = utf8(cp437[b]);
-        return t;
-    }();
-    return table;
-}
+const std::array<std::string, 256> glyph_table = [] {
+    std::array<std::string, 256> t;
+    for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = utf8(cp437[b]);
+    return t;
+}();
+
+const std::array<std::string, 256>& glyphs() { return glyph_table; }
 
 std::string& sink() { return plat_testing ? transcript : out_buffer; }
 
@@ -151,7 +150,9 @@ void plat_set_cursor(int row, int col) {
 
 void plat_render_glyph(std::uint8_t byte) {
     release_cr();
-    sink() += glyphs()[byte];
+    std::string& out = sink();
+    if (byte > 0x20 && byte < 0x7F) out += static_cast<char>(byte);
+    else out += glyph_table[byte];
     maybe_drain();
 }
 

@@ -45,6 +45,15 @@ std::uint8_t char_byte(long offset) {
     return (vid_screen != nullptr && on_screen(offset)) ? vid_screen[offset] : 0;
 }
 
+// Character bytes of a run of cells; the attribute bytes in between stay.
+void copy_chars(std::uint8_t* to, const std::uint8_t* from, int span) {
+    for (int b = 0; b < span; b += 2) to[b] = from[b];
+}
+
+void clear_chars(std::uint8_t* to, int span) {
+    for (int b = 0; b < span; b += 2) to[b] = 0;
+}
+
 void call(jmp_fn hook) {
     if (hook != nullptr) hook();
 }
@@ -220,6 +229,18 @@ void vid_scroll(std::int16_t top, std::int16_t bottom, std::int16_t left, std::i
     const bool guarded = vid_grow >= abs_top && vid_grow <= abs_bottom && vid_gcol >= abs_left &&
                          vid_gcol <= abs_right;
     if (guarded) call(vid_gbefore);
+    const long last = first + static_cast<long>(rows - 1) * row_bytes + span - 1;
+    if (vid_screen != nullptr && span > 0 && on_screen(first) && on_screen(last)) {
+        // The usual case, the whole rectangle on the screen: no check per byte.
+        std::uint8_t* base = vid_screen + first;
+        for (int r = 0; r < rows - n; ++r) {
+            std::uint8_t* to = base + static_cast<long>(r) * row_bytes;
+            copy_chars(to, to + static_cast<long>(n) * row_bytes, span);
+        }
+        for (int r = rows - n; r < rows; ++r) clear_chars(base + static_cast<long>(r) * row_bytes, span);
+        if (guarded) call(vid_gafter);
+        return;
+    }
     for (int r = 0; r < rows - n; ++r) {
         const long to = first + static_cast<long>(r) * row_bytes;
         const long from = to + static_cast<long>(n) * row_bytes;

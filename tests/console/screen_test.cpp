@@ -192,6 +192,28 @@ TEST_F(Console, ScrollCountZeroChangesNothing) {
     EXPECT_EQ(std::memcmp(before.data(), plat_screen(), plat_screen_bytes), 0);
 }
 
+TEST_F(Console, ARawWindowPastTheScreenNeverWritesOutsideIt) {
+    // vid_setwin_raw takes any bounds; what falls off the screen buffer is
+    // skipped, what is on it follows the usual rules.
+    paint_rows();
+    vid_setwin_raw(21, 31, 1, 80);  // rows 21-31: six of them beyond the screen
+    vid_scroll(1, 11, 1, 80, 1);
+    EXPECT_EQ(row_text(19), std::string(80, 'T'));
+    EXPECT_EQ(row_text(20), std::string(80, 'V'));
+    EXPECT_EQ(row_text(23), std::string(80, 'Y'));
+    EXPECT_EQ(row_text(24), std::string(80, '.')) << "filled from below the screen: cleared";
+    vid_goto(11, 80);
+    vid_puts("xyz");
+    EXPECT_EQ(vid_row, 10);
+    EXPECT_EQ(vid_col, 2);
+    vid_setwin_raw(1, 25, 1, 80);
+    vid_goto(1, 1);
+    std::vector<std::uint8_t> before(plat_screen(), plat_screen() + plat_screen_bytes);
+    vid_scroll(1, 3, 1, 80, -1);  // a negative count moves nothing
+    vid_scroll(3, 1, 1, 80, 1);   // nor do rectangles upside down
+    EXPECT_EQ(std::memcmp(before.data(), plat_screen(), plat_screen_bytes), 0);
+}
+
 TEST_F(Console, ScrollIsRelativeToTheWindow) {
     paint_rows();
     vid_setwin(5, 10, 20, 60);

@@ -177,7 +177,7 @@ void terminal_child() {
         };
         type("\x1b[A", 3, 50);     // Up, in one piece
         type("\x1b", 1, 50);       // Down, split in two
-        type("[B", 2, 20);
+        type("[B", 2, 1);
         type("\x1b", 1, 50);       // Esc alone, then a letter much later
         type("q", 1, 400);
         type("\x1b[21~", 5, 50);   // F10
