@@ -43,6 +43,8 @@ void plat_render_newline();                 // the cursor went to the next row
 void plat_render_cr();                      // carriage return (dropped before LF)
 enum class plat_motion { left, up, right };
 void plat_render_motion(plat_motion m);     // BS, VT, FF that moved the cursor
+// On a terminal a lone CR is '\r' and the motions are ESC [ D, ESC [ A and
+// ESC [ C; otherwise neither shows.
 
 // Writes out everything buffered. Called before every key wait, every child
 // process and every exit (the exit paths are covered by plat_start).
@@ -54,7 +56,7 @@ void plat_flush();
 struct plat_key {
     std::uint8_t ascii;
     std::uint8_t scan;
-    std::uint8_t shift;  // bit 0 right Shift, bit 1 left Shift, bit 2 Ctrl
+    std::uint8_t shift;  // bit 0 right Shift, bit 1 left Shift, bit 2 Ctrl, bit 3 Alt
 };
 
 // True when a keystroke is waiting; never consumes it, never blocks.
@@ -69,7 +71,9 @@ std::uint8_t plat_shift_state();
 
 // Terminal-mode translation: turns the bytes a terminal sends for one key
 // into a PC keystroke. Returns the number of bytes used (at least 1 when n > 0).
-// Exposed so tests can feed it escape sequences directly.
+// Exposed so tests can feed it escape sequences directly. A sequence the PC
+// keyboard has no key for, or one cut short, gives {0, 0, 0}; a character
+// beyond ASCII (UTF-8) gives its code page 437 byte when there is one.
 std::size_t plat_term_translate(const std::uint8_t* bytes, std::size_t n, plat_key* out);
 
 // ---- break key -----------------------------------------------------------
