@@ -1,0 +1,556 @@
+// Buffered streams: the line readers, buffered writes, closing and the list
+// of open streams. Every test works in a fresh temporary directory.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "iol.h"
+#include "plat.h"
+#include "plat_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Iol : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat_test_reset();
+        std::random_device rd;
+        for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
+            fs::path p = fs::temp_directory_path() / ("runtime_iol." + std::to_string(rd()));
+            std::error_code ec;
+            if (fs::create_directory(p, ec)) dir_ = p;
+        }
+        ASSERT_FALSE(dir_.empty()) << "no temporary directory";
+    }
+
+    void TearDown() override {
+        // Streams a failed test left open; a failing close releases its
+        // stream all the same, so this ends.
+        for (int i = 0; i < 100 && iol_closeall() != 0; ++i) {
+        }
+        EXPECT_EQ(lst_count(iol_openlist()), 0);
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::string make(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        return path(name);
+    }
+
+    std::string slurp(const std::string& name) const {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::uintmax_t size_of(const std::string& name) const { return fs::file_size(dir_ / name); }
+
+    fs::path dir_;
+};
+
+// The lines a reader must deliver, by the line rules: a line ends after LF
+// or byte 138, the input ends at its end or before a Ctrl-Z.
+std::vector<std::string> reference_lines(const std::string& data) {
+    std::vector<std::string> lines;
+    std::string cur;
+    for (const char ch : data) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b == 26) break;
+        cur.push_back(ch);
+        if (b == 10 || b == 138) {
+            lines.push_back(cur);
+            cur.clear();
+        }
+    }
+    if (!cur.empty()) lines.push_back(cur);
+    return lines;
+}
+
+// Bytes of many lines of assorted lengths (0 to 700) and ends, so that lines
+// start and end everywhere in the 512-byte buffer.
+std::string assorted_lines(std::size_t total) {
+    std::mt19937 gen(1234);
+    std::string s;
+    while (s.size() < total) {
+        const std::size_t len = gen() % 701;
+        for (std::size_t i = 0; i < len; ++i) {
+            unsigned char b = static_cast<unsigned char>(0x20 + gen() % 0xE0);
+            if (b == 138) b = 'x';
+            s.push_back(static_cast<char>(b));
+        }
+        switch (gen() % 4) {
+        case 0: s += "\r\n"; break;
+        case 1: s += "\n"; break;
+        case 2: s += "\x8A"; break;
+        default: s += "\t\n"; break;
+        }
+    }
+    return s;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string data;
+};
+
+std::vector<ReadCase> read_cases() {
+    return {
+        {"crlf_then_unterminated", "ab\r\ncd"},
+        {"empty", ""},
+        {"line_ends_on_buffer_boundary", std::string(511, 'a') + "\n" + "next\n"},
+        {"exactly_512_in_lines", [] {
+             std::string s;
+             for (int i = 0; i < 8; ++i) s += std::string(63, static_cast<char>('a' + i)) + "\n";
+             return s;
+         }()},
+        {"exactly_512_one_line", std::string(512, 'z')},
+        {"line_of_513", std::string(512, 'z') + "\n"},
+        {"long_line_then_tail", std::string(300, 'q') + "\n" + "tail"},
+        {"ctrl_z_mid_line", std::string("ab\ncd\x1A" "ef\ngh\n")},
+        {"ctrl_z_on_buffer_boundary", std::string(511, 'a') + "\n" + "\x1A" + "more\n"},
+        {"ctrl_z_first", std::string("\x1A" "abc\n")},
+        {"byte_138_ends_a_line", std::string("ab\x8A" "cd")},
+        {"line_over_three_buffers", std::string(1500, 'w') + "\n" + "x"},
+        {"empty_lines", "\n\n\r\n"},
+        {"assorted", assorted_lines(20000)},
+    };
+}
+
+TEST_F(Iol, LinesAsTheSpecExamplesSay) {
+    const std::string f = make("in.txt", "ab\r\ncd");
+    iol_file s;
+    iol_clear(&s);
+    ASSERT_GE(iol_openr(&s, f.c_str()), 0);
+    char out[64];
+    EXPECT_EQ(iol_gets(&s, out, sizeof out), 4);
+    EXPECT_STREQ(out, "ab\r\n");
+    EXPECT_EQ(iol_gets(&s, out, sizeof out), 2);
+    EXPECT_STREQ(out, "cd");
+    for (int i = 0; i < 3; ++i) {
+        out[0] = '#';
+        EXPECT_EQ(iol_gets(&s, out, sizeof out), 0);
+        EXPECT_STREQ(out, "");
+    }
+    EXPECT_EQ(iol_close(&s), 0);
+
+    // A 300-byte line read with size 140: cut to 139 bytes, full length back.
+    const std::string g = make("long.txt", std::string(300, 'q') + "\n");
+    ASSERT_GE(iol_openr(&s, g.c_str()), 0);
+    char small[140 + 4];
+    std::fill(std::begin(small), std::end(small), '#');
+    EXPECT_EQ(iol_gets(&s, small, 140), 301);
+    EXPECT_EQ(std::string(small), std::string(139, 'q'));
+    EXPECT_EQ(small[140], '#');
+    EXPECT_EQ(iol_gets(&s, small, 140), 0);
+    EXPECT_EQ(iol_close(&s), 0);
+}
+
+// Every file of the table read with several sizes (1 included) must give the
+// reference lines, cut to the size with the full length as the result, then
+// 0 and an empty text for ever.
+TEST_F(Iol, LineReaderMatchesTheLineRules) {
+    const std::uint16_t sizes[] = {1, 2, 140, 513, 1024};
+    for (const ReadCase& c : read_cases()) {
+        const std::string f = make(std::string(c.name) + ".txt", c.data);
+        const std::vector<std::string> want = reference_lines(c.data);
+        for (const std::uint16_t size : sizes) {
+            iol_file s;
+            iol_clear(&s);
+            ASSERT_GE(iol_openr(&s, f.c_str()), 0) << c.name;
+            std::vector<char> out(size + 1u, '#');
+            for (std::size_t k = 0; k < want.size(); ++k) {
+                const std::int16_t got = iol_gets(&s, out.data(), size);
+                ASSERT_EQ(got, static_cast<std::int16_t>(want[k].size()))
+                    << c.name << " size " << size << " line " << k;
+                const std::size_t kept = std::min<std::size_t>(want[k].size(), size - 1u);
+                ASSERT_EQ(std::string(out.data()), want[k].substr(0, kept))
+                    << c.name << " size " << size << " line " << k;
+                ASSERT_EQ(out[size], '#') << "wrote past the size";
+            }
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_EQ(iol_gets(&s, out.data(), size), 0) << c.name << " size " << size;
+                EXPECT_EQ(out[0], '\0');
+            }
+            EXPECT_EQ(iol_close(&s), 0);
+        }
+    }
+}
+
+TEST_F(Iol, WholeLineReaderMatchesTheLineRules) {
+    std::vector<ReadCase> cases = read_cases();
+    cases.push_back({"line_of_70000", std::string(70000, 'L') + "\r\n" + "end"});
+    for (const ReadCase& c : cases) {
+        const std::string f = make(std::string(c.name) + ".txt", c.data);
+        const std::vector<std::string> want = reference_lines(c.data);
+        iol_file s;
+        iol_clear(&s);
+        ASSERT_GE(iol_openr(&s, f.c_str()), 0) << c.name;
+        std::string line;
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            ASSERT_EQ(iol_getline(&s, line), static_cast<std::int32_t>(want[k].size()))
+                << c.name << " line " << k;
+            ASSERT_EQ(line, want[k]) << c.name << " line " << k;
+        }
+        line = "stale";
+        EXPECT_EQ(iol_getline(&s, line), 0) << c.name;
+        EXPECT_EQ(line, "");
+        EXPECT_EQ(iol_getline(&s, line), 0) << c.name;
+        EXPECT_EQ(iol_close(&s), 0);
+    }
+}
+
+// A line longer than the 16-bit result can count reads as cut, never as the
+// end of the input or as a failure, and the next line follows intact.
+TEST_F(Iol, LineBeyondSixteenBitCountStaysACutLine) {
+    const std::string f = make("huge.txt", std::string(70000, 'h') + "\n" + "after\n");
+    iol_file s;
+    iol_clear(&s);
+    ASSERT_GE(iol_openr(&s, f.c_str()), 0);
+    char out[16];
+    EXPECT_EQ(iol_gets(&s, out, sizeof out), INT16_MAX);
+    EXPECT_EQ(std::string(out), std::string(15, 'h'));
+    EXPECT_EQ(iol_gets(&s, out, sizeof out), 6);
+    EXPECT_STREQ(out, "after\n");
+    EXPECT_EQ(iol_gets(&s, out, sizeof out), 0);
+}
+
+TEST_F(Iol, ReadAndGetlineMixOnOneStream) {
+    const std::string f = make("mix.txt", "one\ntwo\nthree\n");
+    iol_file s;
+    iol_clear(&s);
+    ASSERT_GE(iol_openr(&s, f.c_str()), 0);
+    char out[8];
+    std::string line;
+    EXPECT_EQ(iol_gets(&s, out, sizeof out), 4);
+    EXPECT_EQ(iol_getline(&s, line), 4);
+    EXPECT_EQ(line, "two\n");
+    EXPECT_EQ(iol_gets(&s, out, sizeof out), 6);
+    EXPECT_STREQ(out, "three\n");
+}
+
+TEST_F(Iol, ReadFailureIsNegativeAndLeavesATerminatedText) {
+    const std::string f = make("in.txt", "abc\n");
+    iol_file s;
+    iol_clear(&s);
+    ASSERT_GE(iol_openr(&s, f.c_str()), 0);
+    // Point the stream at a handle that cannot be read from.
+    const int w = plat_open(path("w.txt").c_str(), plat_open_mode::write);
+    ASSERT_GE(w, 0);
+    const std::int16_t own = s.handle;
+    s.handle = static_cast<std::int16_t>(w);
+    char out[8] = "#######";
+    EXPECT_LT(iol_gets(&s, out, sizeof out), 0);
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(s.count, 0);
+    EXPECT_EQ(s.pos, 0);
+    std::string line = "x";
+    EXPECT_LT(iol_getline(&s, line), 0);
+    s.handle = own;
+    plat_close(w);
+    // The input is still there for a reader that tries again.
+    EXPECT_EQ(iol_gets(&s, out, sizeof out), 4);
+    EXPECT_STREQ(out, "abc\n");
+}
+
+TEST_F(Iol, Seek) {
+    const std::string f = make("in.txt", "first\nsecond\nthird\n");
+    iol_file s;
+    iol_clear(&s);
+    ASSERT_GE(iol_openr(&s, f.c_str()), 0);
+    char out[32];
+    ASSERT_EQ(iol_gets(&s, out, sizeof out), 6);
+    ASSERT_EQ(iol_gets(&s, out, sizeof out), 7);
+    EXPECT_EQ(iol_seek(&s, 0), 0);
+    EXPECT_EQ(s.count, 0);
+    EXPECT_EQ(s.pos, 0);
+    EXPECT_EQ(iol_gets(&s, out, sizeof out), 6);
+    EXPECT_STREQ(out, "first\n");
+    EXPECT_EQ(iol_seek(&s, 9), 0);  // into the middle of a line
+    EXPECT_EQ(iol_gets(&s, out, sizeof out), 4);
+    EXPECT_STREQ(out, "ond\n");
+    EXPECT_EQ(iol_seek(&s, 1000), 0);  // past the end: the input is at its end
+    EXPECT_EQ(iol_gets(&s, out, sizeof out), 0);
+
+    // A refused seek leaves the record as it was.
+    ASSERT_EQ(iol_seek(&s, 0), 0);
+    ASSERT_EQ(iol_gets(&s, out, sizeof out), 6);
+    const iol_file before = s;
+    EXPECT_EQ(iol_seek(&s, -1), -1);
+    EXPECT_EQ(s.count, before.count);
+    EXPECT_EQ(s.pos, before.pos);
+    EXPECT_EQ(s.handle, before.handle);
+    EXPECT_EQ(iol_gets(&s, out, sizeof out), 7);
+    EXPECT_STREQ(out, "second\n");
+
+    iol_file closed;
+    iol_clear(&closed);
+    EXPECT_EQ(iol_seek(&closed, 0), -1);
+}
+
+TEST_F(Iol, WritesWaitUntilTheBufferIsFull) {
+    const std::string f = path("out.bin");
+    iol_file s;
+    iol_clear(&s);
+    ASSERT_GE(iol_openw(&s, f.c_str()), 0);
+    EXPECT_EQ(s.pos, -1);
+    std::string data;
+    for (int i = 0; i < 1300; ++i) data.push_back(static_cast<char>(i * 7));
+    EXPECT_EQ(iol_write(&s, data.data(), 511), 0);
+    EXPECT_EQ(size_of("out.bin"), 0u);
+    EXPECT_EQ(iol_write(&s, data.data() + 511, 1), 0);  // exactly full, still waiting
+    EXPECT_EQ(s.count, 512);
+    EXPECT_EQ(size_of("out.bin"), 0u);
+    EXPECT_EQ(iol_write(&s, data.data() + 512, 1), 0);
+    EXPECT_EQ(size_of("out.bin"), 512u);
+    EXPECT_EQ(s.count, 1);
+    EXPECT_EQ(iol_write(&s, data.data() + 513, 787), 0);  // flushes once more on the way
+    EXPECT_EQ(size_of("out.bin"), 1024u);
+    EXPECT_EQ(s.count, 1300 - 1024);
+    EXPECT_EQ(iol_write(&s, data.data(), 0), 0);
+    EXPECT_EQ(iol_flush(&s), 0);
+    EXPECT_EQ(s.count, 0);
+    EXPECT_EQ(size_of("out.bin"), 1300u);
+    EXPECT_EQ(iol_flush(&s), 0);  // nothing waiting
+    EXPECT_EQ(iol_close(&s), 0);
+    EXPECT_EQ(slurp("out.bin"), data);
+}
+
+TEST_F(Iol, TextLinesEndWithCrLf) {
+    const std::string f = make("out.txt", "old contents that must go");
+    iol_file s;
+    iol_clear(&s);
+    ASSERT_GE(iol_openw(&s, f.c_str()), 0);  // truncates
+    EXPECT_EQ(iol_putline(&s, "one"), 0);
+    EXPECT_EQ(iol_puts(&s, "two"), 0);
+    EXPECT_EQ(iol_puts(&s, ""), 0);
+    EXPECT_EQ(iol_nl(&s), 0);
+    EXPECT_EQ(iol_putline(&s, ""), 0);
+    EXPECT_EQ(iol_close(&s), 0);
+    EXPECT_EQ(slurp("out.txt"), "one\r\ntwo\r\n\r\n");
+
+    // A text longer than a 16-bit count is written whole.
+    ASSERT_GE(iol_openw(&s, f.c_str()), 0);
+    const std::string big(70000, 'b');
+    EXPECT_EQ(iol_putline(&s, big.c_str()), 0);
+    EXPECT_EQ(iol_close(&s), 0);
+    EXPECT_EQ(slurp("out.txt"), big + "\r\n");
+}
+
+TEST_F(Iol, AppendAddsToTheEndOrCreates) {
+    make("LOG.TXT", "first\r\n");
+    iol_file s;
+    iol_clear(&s);
+    // An existing name is found ignoring case.
+    ASSERT_GE(iol_opena(&s, path("log.txt").c_str()), 0);
+    EXPECT_EQ(s.pos, -1);
+    EXPECT_EQ(iol_putline(&s, "second"), 0);
+    EXPECT_EQ(iol_close(&s), 0);
+    EXPECT_EQ(slurp("LOG.TXT"), "first\r\nsecond\r\n");
+    EXPECT_FALSE(fs::exists(dir_ / "log.txt"));
+
+    ASSERT_GE(iol_opena(&s, path("new.txt").c_str()), 0);
+    EXPECT_EQ(iol_puts(&s, "x"), 0);
+    EXPECT_EQ(iol_close(&s), 0);
+    EXPECT_EQ(slurp("new.txt"), "x");
+}
+
+TEST_F(Iol, ClearOpenCloseStates) {
+    iol_file s;
+    std::fill(reinterpret_cast<unsigned char*>(&s), reinterpret_cast<unsigned char*>(&s + 1), 0xAB);
+    iol_clear(&s);
+    EXPECT_EQ(s.handle, -1);
+    EXPECT_EQ(s.count, 0);
+    EXPECT_EQ(s.pos, 0);
+    EXPECT_EQ(s.link.next, nullptr);
+    EXPECT_EQ(s.link.prev, nullptr);
+    EXPECT_EQ(s.buffer[0], 0);
+    EXPECT_EQ(s.buffer[iol_bufsize - 1], 0);
+    EXPECT_EQ(iol_isopen(&s), 0);
+    EXPECT_EQ(iol_close(&s), 0);  // never opened
+
+    const std::string f = make("a.txt", "a\n");
+    ASSERT_GE(iol_openr(&s, f.c_str()), 0);
+    EXPECT_EQ(iol_isopen(&s), 1);
+    EXPECT_EQ(lst_count(iol_openlist()), 1);
+    EXPECT_EQ(iol_close(&s), 0);
+    EXPECT_EQ(iol_isopen(&s), 0);
+    EXPECT_EQ(s.handle, -1);
+    EXPECT_EQ(lst_count(iol_openlist()), 0);
+    EXPECT_EQ(iol_close(&s), 0);  // twice
+}
+
+TEST_F(Iol, FailedOpenIsNotTracked) {
+    iol_file s;
+    iol_clear(&s);
+    s.count = 5;
+    s.pos = 3;
+    EXPECT_LT(iol_openr(&s, path("missing.txt").c_str()), 0);
+    EXPECT_EQ(s.handle, -1);  // keeps its previous value
+    EXPECT_EQ(s.count, 0);
+    EXPECT_EQ(s.pos, 0);
+    EXPECT_EQ(lst_count(iol_openlist()), 0);
+    EXPECT_LT(iol_openw(&s, path("no/such/dir/out.txt").c_str()), 0);
+    EXPECT_EQ(s.pos, -1);
+    EXPECT_LT(iol_opena(&s, dir_.string().c_str()), 0);  // a directory is no file
+    EXPECT_EQ(s.handle, -1);
+    EXPECT_EQ(lst_count(iol_openlist()), 0);
+    EXPECT_EQ(iol_closeall(), 0);  // nothing open
+}
+
+// Opening a record that is open already would link it twice and lose its
+// handle; it is refused and the stream goes on as before.
+TEST_F(Iol, OpeningAnOpenRecordIsRefused) {
+    const std::string f = make("a.txt", "line one\nline two\n");
+    const std::string g = make("b.txt", "other\n");
+    iol_file s;
+    iol_clear(&s);
+    const std::int16_t h = iol_openr(&s, f.c_str());
+    ASSERT_GE(h, 0);
+    char out[32];
+    ASSERT_EQ(iol_gets(&s, out, sizeof out), 9);
+    EXPECT_LT(iol_openr(&s, g.c_str()), 0);
+    EXPECT_LT(iol_openw(&s, g.c_str()), 0);
+    EXPECT_EQ(s.handle, h);
+    EXPECT_EQ(lst_count(iol_openlist()), 1);
+    EXPECT_EQ(iol_gets(&s, out, sizeof out), 9);
+    EXPECT_STREQ(out, "line two\n");
+    EXPECT_EQ(slurp("b.txt"), "other\n");
+    EXPECT_EQ(iol_close(&s), 0);
+}
+
+// A record that was never cleared may hold any handle; closing it must not
+// close a handle that belongs to someone else.
+TEST_F(Iol, CloseLeavesAForeignHandleAlone) {
+    const std::string f = make("a.txt", "abc");
+    const int h = plat_open(f.c_str(), plat_open_mode::read);
+    ASSERT_GE(h, 0);
+    iol_file s{};
+    s.handle = static_cast<std::int16_t>(h);
+    EXPECT_EQ(iol_close(&s), 0);
+    char b[4];
+    EXPECT_EQ(plat_read(h, b, 3), 3);
+    EXPECT_EQ(plat_close(h), 0);
+}
+
+TEST_F(Iol, OpenListKeepsOpeningOrder) {
+    iol_file s[3];
+    for (int i = 0; i < 3; ++i) {
+        iol_clear(&s[i]);
+        ASSERT_GE(iol_openr(&s[i], make("f" + std::to_string(i), "x").c_str()), 0);
+    }
+    lst_head* list = iol_openlist();
+    ASSERT_EQ(lst_count(list), 3);
+    EXPECT_EQ(lst_first(list), &s[0].link);
+    EXPECT_EQ(lst_next(list, &s[0].link), &s[1].link);
+    EXPECT_EQ(lst_last(list), &s[2].link);
+    EXPECT_EQ(iol_close(&s[1]), 0);
+    EXPECT_EQ(lst_next(list, &s[0].link), &s[2].link);
+    EXPECT_EQ(iol_closeall(), 0);
+    EXPECT_EQ(lst_count(list), 0);
+    for (const iol_file& r : s) EXPECT_EQ(r.handle, -1);
+}
+
+// The write side refuses a read stream, and the read side a write stream:
+// in either the fields mean something else.
+TEST_F(Iol, ModesDoNotMix) {
+    const std::string f = make("in.txt", "keep\n");
+    iol_file r;
+    iol_clear(&r);
+    ASSERT_GE(iol_openr(&r, f.c_str()), 0);
+    EXPECT_EQ(iol_write(&r, "zz", 2), -1);
+    EXPECT_EQ(iol_putline(&r, "zz"), -1);
+    EXPECT_EQ(iol_flush(&r), 0);  // nothing of a read stream waits
+    EXPECT_EQ(iol_close(&r), 0);
+    EXPECT_EQ(slurp("in.txt"), "keep\n");
+
+    iol_file w;
+    iol_clear(&w);
+    ASSERT_GE(iol_openw(&w, path("out.txt").c_str()), 0);
+    ASSERT_EQ(iol_puts(&w, "abc"), 0);
+    char out[8] = "#######";
+    EXPECT_LT(iol_gets(&w, out, sizeof out), 0);
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(iol_seek(&w, 0), -1);
+    EXPECT_EQ(w.count, 3);
+    EXPECT_EQ(iol_close(&w), 0);
+    EXPECT_EQ(slurp("out.txt"), "abc");
+}
+
+class IolFull : public Iol {
+protected:
+    void SetUp() override {
+        Iol::SetUp();
+        if (!fs::exists("/dev/full")) GTEST_SKIP() << "/dev/full is not available";
+        full_ = path("full");
+        fs::create_symlink("/dev/full", full_);
+    }
+    std::string full_;
+};
+
+TEST_F(IolFull, FlushFailureKeepsTheBytesWaiting) {
+    iol_file s;
+    iol_clear(&s);
+    ASSERT_GE(iol_openw(&s, full_.c_str()), 0);
+    EXPECT_EQ(iol_puts(&s, "0123456789"), 0);  // only buffered so far
+    EXPECT_EQ(iol_flush(&s), 1);
+    EXPECT_EQ(s.count, 10);
+    EXPECT_EQ(iol_flush(&s), 1);
+    EXPECT_EQ(s.count, 10);
+    EXPECT_EQ(iol_close(&s), -1);  // released all the same
+    EXPECT_EQ(s.handle, -1);
+    EXPECT_EQ(lst_count(iol_openlist()), 0);
+    EXPECT_EQ(iol_close(&s), 0);
+}
+
+TEST_F(IolFull, WriteFailsWhenTheFullBufferCannotGo) {
+    iol_file s;
+    iol_clear(&s);
+    ASSERT_GE(iol_openw(&s, full_.c_str()), 0);
+    const std::string data(600, 'd');
+    EXPECT_EQ(iol_write(&s, data.data(), 512), 0);
+    EXPECT_EQ(iol_write(&s, data.data(), 88), -1);
+    EXPECT_EQ(s.count, 512);  // the full buffer stays waiting, the rest is dropped
+    EXPECT_EQ(iol_putline(&s, "x"), -1);
+    EXPECT_EQ(iol_nl(&s), -1);
+    EXPECT_EQ(iol_close(&s), -1);
+    EXPECT_EQ(s.handle, -1);
+}
+
+TEST_F(IolFull, CloseAllStopsAtTheFirstFailure) {
+    iol_file a, b, c;
+    iol_clear(&a);
+    iol_clear(&b);
+    iol_clear(&c);
+    ASSERT_GE(iol_openw(&a, path("a.txt").c_str()), 0);
+    ASSERT_GE(iol_openw(&b, full_.c_str()), 0);
+    ASSERT_GE(iol_openr(&c, make("c.txt", "c").c_str()), 0);
+    ASSERT_EQ(iol_puts(&a, "for a"), 0);
+    ASSERT_EQ(iol_puts(&b, "lost"), 0);
+
+    // Closed from the first opened on: a is written and closed, b fails and
+    // is released, c is still open.
+    EXPECT_EQ(iol_closeall(), -1);
+    EXPECT_EQ(a.handle, -1);
+    EXPECT_EQ(slurp("a.txt"), "for a");
+    EXPECT_EQ(b.handle, -1);
+    EXPECT_EQ(iol_isopen(&c), 1);
+    EXPECT_EQ(lst_count(iol_openlist()), 1);
+    EXPECT_EQ(lst_first(iol_openlist()), &c.link);
+    EXPECT_EQ(iol_closeall(), 0);
+    EXPECT_EQ(c.handle, -1);
+    EXPECT_EQ(lst_count(iol_openlist()), 0);
+}
+
+}  // namespace
