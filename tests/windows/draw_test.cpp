@@ -191,6 +191,25 @@ TEST_F(Draw, TextsOnALine) {
     }
 }
 
+TEST_F(Draw, LineTextStopsAtTheEndOfTheText) {
+    // A count larger than the text: nothing past its end is read or shown,
+    // and a marker with nothing after it marks no cell.
+    win_obj* w = make(win_std1(), 5, 10, 10, 30);
+    win_msg msg;
+    win_msginit(&msg, w);
+    const char texts[][4] = {"ab", "ab~"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        fill_screen(sentinel_ch, sentinel_at);
+        win_linetext(&msg, text, '~', 6, 1, 4, 18, 2, 0x70);
+        EXPECT_EQ(ch(4, 14), 'a');
+        EXPECT_EQ(ch(4, 15), 'b');
+        expect_untouched_outside(4, 4, 14, 15);
+        EXPECT_EQ(at(4, 14), sentinel_at);
+        EXPECT_EQ(at(4, 15), sentinel_at);
+    }
+}
+
 // A provider that answers from a table by code and logs what it was asked.
 std::vector<std::int16_t> asked;
 std::map<std::int16_t, const char*> answers_by_code;

@@ -71,6 +71,15 @@ TEST_F(Objects, StartMakesTheRootWindowCurrentOverTheWholeScreen) {
     EXPECT_EQ(win_null()->attr, 7);
 }
 
+TEST_F(Win, TheRootWindowKeepsTheCursorWhereverItStands) {
+    vid_goto(6, 41);
+    win_start();
+    EXPECT_EQ(win_root->currow, 5);
+    EXPECT_EQ(win_root->curcol, 40);
+    EXPECT_EQ(vid_row, 5);
+    EXPECT_EQ(vid_col, 40);
+}
+
 TEST_F(Objects, CreateStoresGeometryZeroBasedAndLinksNewestFirst) {
     win_obj* p = make(5, 15, 10, 50);
     msg_log.clear();
@@ -482,6 +491,14 @@ TEST_F(Objects, DerivedAttributesOnColour) {
     for (const auto& [client, want] : hi) {
         red.attr = client;
         EXPECT_EQ(win_send0(win_probe(&red, 0), win_msg_hiattr), want) << int(client);
+    }
+    // Reverse: the background (blink bit dropped) on black, or the
+    // foreground (intensity bit dropped) as background.
+    const std::pair<std::uint8_t, std::int16_t> rev[] = {
+        {0xF4, 0x07}, {0x9E, 0x01}, {0x10, 0x01}, {0x0C, 0x40}, {0x07, 0x70}, {0x00, 0x00}};
+    for (const auto& [client, want] : rev) {
+        red.attr = client;
+        EXPECT_EQ(win_send0(win_probe(&red, 0), win_msg_revattr), want) << int(client);
     }
     // Bytes the class sets win over derivation.
     red.attr = 0x4F;
