@@ -24,6 +24,7 @@ class Iol : public ::testing::Test {
 protected:
     void SetUp() override {
         plat_test_reset();
+        for (iol_file* f : {&s, &r, &w, &a, &b, &c, &three[0], &three[1], &three[2]}) iol_clear(f);
         std::random_device rd;
         for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
             fs::path p = fs::temp_directory_path() / ("runtime_iol." + std::to_string(rd()));
@@ -58,6 +59,10 @@ protected:
     std::uintmax_t size_of(const std::string& name) const { return fs::file_size(dir_ / name); }
 
     fs::path dir_;
+    // Stream records outlive the test body, so that TearDown can close
+    // what a failed assertion left open.
+    iol_file s{}, r{}, w{}, a{}, b{}, c{};
+    iol_file three[3]{};
 };
 
 // The lines a reader must deliver, by the line rules: a line ends after LF
@@ -130,7 +135,6 @@ std::vector<ReadCase> read_cases() {
 
 TEST_F(Iol, LinesAsTheSpecExamplesSay) {
     const std::string f = make("in.txt", "ab\r\ncd");
-    iol_file s;
     iol_clear(&s);
     ASSERT_GE(iol_openr(&s, f.c_str()), 0);
     char out[64];
@@ -166,7 +170,6 @@ TEST_F(Iol, LineReaderMatchesTheLineRules) {
         const std::string f = make(std::string(c.name) + ".txt", c.data);
         const std::vector<std::string> want = reference_lines(c.data);
         for (const std::uint16_t size : sizes) {
-            iol_file s;
             iol_clear(&s);
             ASSERT_GE(iol_openr(&s, f.c_str()), 0) << c.name;
             std::vector<char> out(size + 1u, '#');
@@ -194,7 +197,6 @@ TEST_F(Iol, WholeLineReaderMatchesTheLineRules) {
     for (const ReadCase& c : cases) {
         const std::string f = make(std::string(c.name) + ".txt", c.data);
         const std::vector<std::string> want = reference_lines(c.data);
-        iol_file s;
         iol_clear(&s);
         ASSERT_GE(iol_openr(&s, f.c_str()), 0) << c.name;
         std::string line;
@@ -215,7 +217,6 @@ TEST_F(Iol, WholeLineReaderMatchesTheLineRules) {
 // end of the input or as a failure, and the next line follows intact.
 TEST_F(Iol, LineBeyondSixteenBitCountStaysACutLine) {
     const std::string f = make("huge.txt", std::string(70000, 'h') + "\n" + "after\n");
-    iol_file s;
     iol_clear(&s);
     ASSERT_GE(iol_openr(&s, f.c_str()), 0);
     char out[16];
@@ -224,11 +225,11 @@ TEST_F(Iol, LineBeyondSixteenBitCountStaysACutLine) {
     EXPECT_EQ(iol_gets(&s, out, sizeof out), 6);
     EXPECT_STREQ(out, "after\n");
     EXPECT_EQ(iol_gets(&s, out, sizeof out), 0);
+    EXPECT_EQ(iol_close(&s), 0);
 }
 
 TEST_F(Iol, ReadAndGetlineMixOnOneStream) {
     const std::string f = make("mix.txt", "one\ntwo\nthree\n");
-    iol_file s;
     iol_clear(&s);
     ASSERT_GE(iol_openr(&s, f.c_str()), 0);
     char out[8];
@@ -238,11 +239,11 @@ TEST_F(Iol, ReadAndGetlineMixOnOneStream) {
     EXPECT_EQ(line, "two\n");
     EXPECT_EQ(iol_gets(&s, out, sizeof out), 6);
     EXPECT_STREQ(out, "three\n");
+    EXPECT_EQ(iol_close(&s), 0);
 }
 
 TEST_F(Iol, ReadFailureIsNegativeAndLeavesATerminatedText) {
     const std::string f = make("in.txt", "abc\n");
-    iol_file s;
     iol_clear(&s);
     ASSERT_GE(iol_openr(&s, f.c_str()), 0);
     // Point the stream at a handle that cannot be read from.
@@ -262,11 +263,11 @@ TEST_F(Iol, ReadFailureIsNegativeAndLeavesATerminatedText) {
     // The input is still there for a reader that tries again.
     EXPECT_EQ(iol_gets(&s, out, sizeof out), 4);
     EXPECT_STREQ(out, "abc\n");
+    EXPECT_EQ(iol_close(&s), 0);
 }
 
 TEST_F(Iol, Seek) {
     const std::string f = make("in.txt", "first\nsecond\nthird\n");
-    iol_file s;
     iol_clear(&s);
     ASSERT_GE(iol_openr(&s, f.c_str()), 0);
     char out[32];
@@ -294,14 +295,12 @@ TEST_F(Iol, Seek) {
     EXPECT_EQ(iol_gets(&s, out, sizeof out), 7);
     EXPECT_STREQ(out, "second\n");
 
-    iol_file closed;
-    iol_clear(&closed);
-    EXPECT_EQ(iol_seek(&closed, 0), -1);
+    EXPECT_EQ(iol_close(&s), 0);
+    EXPECT_EQ(iol_seek(&s, 0), -1);  // closed
 }
 
 TEST_F(Iol, WritesWaitUntilTheBufferIsFull) {
     const std::string f = path("out.bin");
-    iol_file s;
     iol_clear(&s);
     ASSERT_GE(iol_openw(&s, f.c_str()), 0);
     EXPECT_EQ(s.pos, -1);
@@ -329,7 +328,6 @@ TEST_F(Iol, WritesWaitUntilTheBufferIsFull) {
 
 TEST_F(Iol, TextLinesEndWithCrLf) {
     const std::string f = make("out.txt", "old contents that must go");
-    iol_file s;
     iol_clear(&s);
     ASSERT_GE(iol_openw(&s, f.c_str()), 0);  // truncates
     EXPECT_EQ(iol_putline(&s, "one"), 0);
@@ -350,7 +348,6 @@ TEST_F(Iol, TextLinesEndWithCrLf) {
 
 TEST_F(Iol, AppendAddsToTheEndOrCreates) {
     make("LOG.TXT", "first\r\n");
-    iol_file s;
     iol_clear(&s);
     // An existing name is found ignoring case.
     ASSERT_GE(iol_opena(&s, path("log.txt").c_str()), 0);
@@ -367,7 +364,6 @@ TEST_F(Iol, AppendAddsToTheEndOrCreates) {
 }
 
 TEST_F(Iol, ClearOpenCloseStates) {
-    iol_file s;
     std::fill(reinterpret_cast<unsigned char*>(&s), reinterpret_cast<unsigned char*>(&s + 1), 0xAB);
     iol_clear(&s);
     EXPECT_EQ(s.handle, -1);
@@ -392,7 +388,6 @@ TEST_F(Iol, ClearOpenCloseStates) {
 }
 
 TEST_F(Iol, FailedOpenIsNotTracked) {
-    iol_file s;
     iol_clear(&s);
     s.count = 5;
     s.pos = 3;
@@ -414,7 +409,6 @@ TEST_F(Iol, FailedOpenIsNotTracked) {
 TEST_F(Iol, OpeningAnOpenRecordIsRefused) {
     const std::string f = make("a.txt", "line one\nline two\n");
     const std::string g = make("b.txt", "other\n");
-    iol_file s;
     iol_clear(&s);
     const std::int16_t h = iol_openr(&s, f.c_str());
     ASSERT_GE(h, 0);
@@ -436,37 +430,35 @@ TEST_F(Iol, CloseLeavesAForeignHandleAlone) {
     const std::string f = make("a.txt", "abc");
     const int h = plat_open(f.c_str(), plat_open_mode::read);
     ASSERT_GE(h, 0);
-    iol_file s{};
-    s.handle = static_cast<std::int16_t>(h);
-    EXPECT_EQ(iol_close(&s), 0);
+    iol_file foreign{};
+    foreign.handle = static_cast<std::int16_t>(h);
+    EXPECT_EQ(iol_close(&foreign), 0);
     char b[4];
     EXPECT_EQ(plat_read(h, b, 3), 3);
     EXPECT_EQ(plat_close(h), 0);
 }
 
 TEST_F(Iol, OpenListKeepsOpeningOrder) {
-    iol_file s[3];
     for (int i = 0; i < 3; ++i) {
-        iol_clear(&s[i]);
-        ASSERT_GE(iol_openr(&s[i], make("f" + std::to_string(i), "x").c_str()), 0);
+        iol_clear(&three[i]);
+        ASSERT_GE(iol_openr(&three[i], make("f" + std::to_string(i), "x").c_str()), 0);
     }
     lst_head* list = iol_openlist();
     ASSERT_EQ(lst_count(list), 3);
-    EXPECT_EQ(lst_first(list), &s[0].link);
-    EXPECT_EQ(lst_next(list, &s[0].link), &s[1].link);
-    EXPECT_EQ(lst_last(list), &s[2].link);
-    EXPECT_EQ(iol_close(&s[1]), 0);
-    EXPECT_EQ(lst_next(list, &s[0].link), &s[2].link);
+    EXPECT_EQ(lst_first(list), &three[0].link);
+    EXPECT_EQ(lst_next(list, &three[0].link), &three[1].link);
+    EXPECT_EQ(lst_last(list), &three[2].link);
+    EXPECT_EQ(iol_close(&three[1]), 0);
+    EXPECT_EQ(lst_next(list, &three[0].link), &three[2].link);
     EXPECT_EQ(iol_closeall(), 0);
     EXPECT_EQ(lst_count(list), 0);
-    for (const iol_file& r : s) EXPECT_EQ(r.handle, -1);
+    for (const iol_file& t : three) EXPECT_EQ(t.handle, -1);
 }
 
 // The write side refuses a read stream, and the read side a write stream:
 // in either the fields mean something else.
 TEST_F(Iol, ModesDoNotMix) {
     const std::string f = make("in.txt", "keep\n");
-    iol_file r;
     iol_clear(&r);
     ASSERT_GE(iol_openr(&r, f.c_str()), 0);
     EXPECT_EQ(iol_write(&r, "zz", 2), -1);
@@ -475,7 +467,6 @@ TEST_F(Iol, ModesDoNotMix) {
     EXPECT_EQ(iol_close(&r), 0);
     EXPECT_EQ(slurp("in.txt"), "keep\n");
 
-    iol_file w;
     iol_clear(&w);
     ASSERT_GE(iol_openw(&w, path("out.txt").c_str()), 0);
     ASSERT_EQ(iol_puts(&w, "abc"), 0);
@@ -500,7 +491,6 @@ protected:
 };
 
 TEST_F(IolFull, FlushFailureKeepsTheBytesWaiting) {
-    iol_file s;
     iol_clear(&s);
     ASSERT_GE(iol_openw(&s, full_.c_str()), 0);
     EXPECT_EQ(iol_puts(&s, "0123456789"), 0);  // only buffered so far
@@ -515,7 +505,6 @@ TEST_F(IolFull, FlushFailureKeepsTheBytesWaiting) {
 }
 
 TEST_F(IolFull, WriteFailsWhenTheFullBufferCannotGo) {
-    iol_file s;
     iol_clear(&s);
     ASSERT_GE(iol_openw(&s, full_.c_str()), 0);
     const std::string data(600, 'd');
@@ -529,7 +518,6 @@ TEST_F(IolFull, WriteFailsWhenTheFullBufferCannotGo) {
 }
 
 TEST_F(IolFull, CloseAllStopsAtTheFirstFailure) {
-    iol_file a, b, c;
     iol_clear(&a);
     iol_clear(&b);
     iol_clear(&c);
