@@ -1,0 +1,5 @@
+name typ=st20
+indexes
+byname
+keys
+name index=byname fld=name

@@ -1,0 +1,3 @@
+! no indexes line
+prefix=cust
+name typ=st20

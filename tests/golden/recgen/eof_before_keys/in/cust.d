@@ -1,0 +1,3 @@
+name typ=st20
+indexes
+byname

@@ -1,0 +1,1 @@
+abcdefghijklmnopqrstuvwxyz012345 typ=ch

@@ -1,0 +1,1 @@
+custno        ! the type is missing

@@ -1,0 +1,3 @@
+indexes
+keys
+code

@@ -1,0 +1,6 @@
+prefix=cust
+name typ=st20
+prefix=other
+indexes
+keys
+code

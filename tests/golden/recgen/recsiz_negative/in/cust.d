@@ -1,0 +1,4 @@
+recsiz=-1
+indexes
+keys
+code

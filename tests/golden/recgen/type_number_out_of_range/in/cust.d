@@ -1,0 +1,2 @@
+! 300 does not fit the 8 bits the run time keeps
+name typ=st300
