@@ -110,7 +110,7 @@ std::set<std::string> list_tree(const fs::path& root) {
     if (!fs::exists(root)) return names;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         if (it->is_directory() && !it->is_symlink()) continue;
-        names.insert(fs::relative(it->path(), root).generic_string());
+        names.insert(it->path().lexically_relative(root).generic_string());
     }
     return names;
 }
