@@ -4,26 +4,26 @@
 # compiler's syntax check, against a stub of the data run time's names:
 # the header with the allocation file, the header with the external file,
 # and the header and external file with the initialization file. A case that
-# holds a file "nocompile" generates code that is not meant to be C (its
-# inline code is cut by a comment mark) and is skipped.
+# holds a file "nocompile" has inline code that is not meant to be C (cut by
+# comment marks on purpose); its initialization file is skipped.
 set -u
 cc=$1 stub=$2 golden=$3
 status=0 checked=0
-for dh in "$golden"/*/out/*.dh; do
-  [ -e "$dh" ] || continue
-  out=$(dirname "$dh")
-  case_dir=$(dirname "$out")
-  [ -e "$case_dir/nocompile" ] && continue
+# One name a line, so that a path with blanks stays one word.
+IFS='
+'
+for dh in $(find "$golden" -path '*/out/*' -name '*.dh' | sort); do
+  case_dir=${dh%%/out/*}
   base=${dh%.dh}
-  flags="-fsyntax-only -Wall -Werror -x c"
-  for step in da dx di; do
+  steps="da dx di"
+  [ -e "$case_dir/nocompile" ] && steps="da dx"
+  for step in $(echo "$steps" | tr ' ' '\n'); do
     if [ "$step" = di ]; then
-      extra="-include $base.dx"
+      set -- -include "$base.dx"
     else
-      extra=
+      set --
     fi
-    # shellcheck disable=SC2086
-    if ! "$cc" $flags -include "$stub" -include "$dh" $extra "$base.$step"; then
+    if ! "$cc" -fsyntax-only -Wall -Werror -x c -include "$stub" -include "$dh" "$@" "$base.$step"; then
       echo "FAILED: $base.$step"
       status=1
     fi
