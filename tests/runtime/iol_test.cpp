@@ -228,6 +228,20 @@ TEST_F(Iol, LineBeyondSixteenBitCountStaysACutLine) {
     EXPECT_EQ(iol_close(&s), 0);
 }
 
+// Outside the contract, but a size of 0 writes nothing, not even the NUL.
+TEST_F(Iol, SizeZeroStoresNothing) {
+    const std::string f = make("in.txt", "abc\nd\n");
+    iol_clear(&s);
+    ASSERT_GE(iol_openr(&s, f.c_str()), 0);
+    char out[2] = {'#', '#'};
+    EXPECT_EQ(iol_gets(&s, out, 0), 4);
+    EXPECT_EQ(out[0], '#');
+    EXPECT_EQ(iol_gets(&s, out, 2), 2);
+    EXPECT_EQ(out[0], 'd');
+    EXPECT_EQ(out[1], '\0');
+    EXPECT_EQ(iol_close(&s), 0);
+}
+
 TEST_F(Iol, ReadAndGetlineMixOnOneStream) {
     const std::string f = make("mix.txt", "one\ntwo\nthree\n");
     iol_clear(&s);

@@ -239,6 +239,9 @@ TEST_F(Str, NameMatchesPattern) {
         {"*.", "A", 1},
         {"A.*", "A", 1},
         {"A.C", "A.", 0},
+        {"A.", "A", 1},
+        {"A.B.", "A.B", 0},        // only one dot may go unmatched, before the name's own
+        {"*.*.*", "A.B", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(str_fnmatch(c.pattern, c.name), c.expected) << c.pattern << " vs " << c.name;
@@ -383,6 +386,25 @@ TEST_F(Str, CursorWalksALineToItsEnd) {
     EXPECT_EQ(got, (std::vector<std::string>{"cmd", "name=", "'x", "y'", "&z"}));
     EXPECT_EQ(str_word(&cur, out, sizeof out), str_eol);
     EXPECT_EQ(*cur, '\0');
+}
+
+}  // namespace
+
+namespace {
+
+// Outside the contract (a size counts the NUL, so it is at least 1), but a
+// size of 0 must not write a byte, not even the NUL, and still consumes.
+TEST_F(Str, SizeZeroStoresNothing) {
+    char out[2] = {'#', '#'};
+    const char* line = "word rest";
+    const char* cur = line;
+    EXPECT_EQ(str_word(&cur, out, 0), 0);
+    EXPECT_EQ(cur, line + 4);
+    EXPECT_EQ(str_token(&cur, out, 0), 0);
+    EXPECT_EQ(cur, line + 9);
+    EXPECT_EQ(str_token(&cur, out, 0), str_eol);
+    EXPECT_EQ(out[0], '#');
+    EXPECT_EQ(out[1], '#');
 }
 
 }  // namespace
