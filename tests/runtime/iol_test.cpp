@@ -133,7 +133,7 @@ std::vector<ReadCase> read_cases() {
     };
 }
 
-TEST_F(Iol, LinesAsTheSpecExamplesSay) {
+TEST_F(Iol, ShortFileAndCutLine) {
     const std::string f = make("in.txt", "ab\r\ncd");
     iol_clear(&s);
     ASSERT_GE(iol_openr(&s, f.c_str()), 0);
