@@ -311,15 +311,19 @@ TEST_F(Draw, DrawSendsFiveMessagesWithTheWholeWindow) {
 int before_calls, after_calls;
 std::uint8_t seen_before, seen_after;
 
+// What the guarded cell holds when a hook runs; save and restore call the
+// hooks even without a guarded cell, and then there is no cell to look at.
+std::uint8_t guarded_cell() { return vid_grow < 0 || vid_gcol < 0 ? 0 : ch(vid_grow, vid_gcol); }
+
 std::int16_t count_before() {
     ++before_calls;
-    seen_before = ch(vid_grow, vid_gcol);
+    seen_before = guarded_cell();
     return 0;
 }
 
 std::int16_t count_after() {
     ++after_calls;
-    seen_after = ch(vid_grow, vid_gcol);
+    seen_after = guarded_cell();
     return 0;
 }
 
