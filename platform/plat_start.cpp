@@ -1,6 +1,8 @@
 // Start-up of the Linux layer, its exit-path duties, memory fault injection
 // and the reset of the test seam.
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -65,4 +67,15 @@ void plat_test_reset() {
     plat_keyboard_test_reset();
     plat_clock_test_reset();
     plat_memory_test_reset();
+}
+
+void plat_test_transcript_at_exit() {
+    // Tools end through exit(); a death test compares what the user would
+    // have seen, so the dying child hands its transcript to stderr last.
+    std::atexit([] {
+        plat_flush();
+        const std::string& t = plat_test_transcript();
+        std::fwrite(t.data(), 1, t.size(), stderr);
+        std::fflush(stderr);
+    });
 }

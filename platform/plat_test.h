@@ -36,3 +36,7 @@ void plat_test_fail_alloc(int n);
 
 // Number of times plat_alloc_fault has been asked since the reset.
 int plat_test_alloc_calls();
+
+// Writes the transcript to the real stderr when the process exits, so that a
+// death test of a run that ends through exit() can compare all of it.
+void plat_test_transcript_at_exit();

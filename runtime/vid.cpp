@@ -257,3 +257,21 @@ std::uint16_t vid_markattr(std::uint16_t attr) {
     if (vid_colour) return static_cast<std::uint16_t>((attr & 0xF0) | 4);
     return static_cast<std::uint16_t>(attr | 1);
 }
+
+void vid_test_reset() {
+    vid_screen = nullptr;
+    vid_colour = 0;
+    vid_rowbytes = 160;
+    vid_top = 0;
+    vid_left = 0;
+    vid_height = 25;
+    vid_width = 80;
+    vid_lastcol = 79;
+    vid_row = 0;
+    vid_col = 0;
+    vid_offset = 0;
+    vid_grow = -1;
+    vid_gcol = -1;
+    vid_gbefore = jmp_nop;
+    vid_gafter = jmp_nop;
+}

@@ -13,21 +13,6 @@
 
 namespace console_test {
 
-// The console's static start values, as a fresh program has them.
-inline void reset_console_fields() {
-    vid_top = 0;
-    vid_left = 0;
-    vid_height = 25;
-    vid_width = 80;
-    vid_lastcol = 79;
-    vid_row = 0;
-    vid_col = 0;
-    vid_offset = 0;
-    vid_grow = -1;
-    vid_gcol = -1;
-    vid_gbefore = jmp_nop;
-    vid_gafter = jmp_nop;
-}
 
 // Character and attribute bytes of a screen cell, 0-based absolute.
 inline std::uint8_t ch(int row, int col) { return plat_screen()[row * 160 + col * 2]; }
@@ -65,10 +50,10 @@ class Console : public ::testing::Test {
 protected:
     void SetUp() override {
         plat_test_reset();
-        reset_console_fields();
+        vid_test_reset();
         vid_init();
     }
-    void TearDown() override { reset_console_fields(); }
+    void TearDown() override { vid_test_reset(); }
 };
 
 }  // namespace console_test

@@ -46,15 +46,6 @@ inline std::set<std::string> entries(const fs::path& dir) {
     return names;
 }
 
-// In test mode the console renders into a string; a run that exits inside a
-// death test shows it on stderr on the way out, so that the death test can
-// compare the whole transcript.
-inline void show_transcript() {
-    plat_flush();
-    std::fputs(plat_test_transcript().c_str(), stderr);
-    std::fflush(stderr);
-}
-inline void show_transcript_at_exit() { std::atexit(show_transcript); }
 
 // An argument vector that owns its words.
 struct args {

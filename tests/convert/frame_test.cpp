@@ -90,7 +90,7 @@ TEST_F(frame, not_one_argument_prints_usage_and_creates_nothing) {
          {std::vector<std::string>{"recgen"}, std::vector<std::string>{"recgen", base, "x"}}) {
         EXPECT_EXIT(
             {
-                show_transcript_at_exit();
+                plat_test_transcript_at_exit();
                 gen_start(recgen);
                 args a(words);
                 gen_open(a.argc(), a.data());
@@ -122,7 +122,7 @@ TEST_F(frame, names_are_basename_plus_extensions_of_any_length) {
 TEST_F(frame, missing_input_is_reported_without_line_and_leaves_nothing) {
     EXPECT_EXIT(
         {
-            show_transcript_at_exit();
+            plat_test_transcript_at_exit();
             open();
         },
         ExitedWithCode(1), Eq(recgen_banner + "? Error opening input file\n"));
@@ -146,7 +146,7 @@ TEST_F(frame, output_that_cannot_be_created_deletes_those_before_it) {
         fs::create_directory(dir / blocker);
         EXPECT_EXIT(
             {
-                show_transcript_at_exit();
+                plat_test_transcript_at_exit();
                 open();
             },
             ExitedWithCode(1), Eq(recgen_banner + msg[i] + "\n"))
@@ -200,7 +200,7 @@ TEST_F(frame, failed_close_of_an_output_deletes_all_of_them) {
     fs::create_symlink("/dev/full", dir / "t.di");
     EXPECT_EXIT(
         {
-            show_transcript_at_exit();
+            plat_test_transcript_at_exit();
             open();
             gen_getline();
             gen_puts(gen_hdr, "kept until the error\n");
@@ -217,7 +217,7 @@ TEST_F(frame, failed_write_is_reported_at_once) {
     fs::create_symlink("/dev/full", dir / "t.dx");
     EXPECT_EXIT(
         {
-            show_transcript_at_exit();
+            plat_test_transcript_at_exit();
             open();
             const std::string chunk(1000, 'x');
             for (int i = 0; i < 100; ++i) gen_printf(gen_ext, "%s\n", chunk.c_str());
@@ -362,7 +362,7 @@ TEST_F(frame, missing_or_unclosed_value_is_a_parse_error) {
         input(std::string(line) + "\n");
         EXPECT_EXIT(
             {
-                show_transcript_at_exit();
+                plat_test_transcript_at_exit();
                 open();
                 gen_getline();
                 char buf[140];
@@ -380,7 +380,7 @@ TEST_F(frame, report_names_the_last_physical_line_of_a_continued_line) {
     input("one\nfirst &\n'abc\n");
     EXPECT_EXIT(
         {
-            show_transcript_at_exit();
+            plat_test_transcript_at_exit();
             open();
             gen_getline();
             gen_getline();
@@ -397,7 +397,7 @@ TEST_F(frame, report_waits_for_a_key) {
     input("bad\n");
     EXPECT_EXIT(
         {
-            show_transcript_at_exit();
+            plat_test_transcript_at_exit();
             open();
             plat_test_push_key('y', 0x15, 0);
             plat_test_push_key('n', 0x31, 0);
@@ -428,7 +428,7 @@ TEST_F(frame, anything_else_is_an_illegal_number) {
         input("recsiz=x\n");
         EXPECT_EXIT(
             {
-                show_transcript_at_exit();
+                plat_test_transcript_at_exit();
                 open();
                 gen_getline();
                 gen_getnum(text);
@@ -461,7 +461,7 @@ TEST_F(frame, heap_value_errors) {
     input("title=\n", ".p");
     EXPECT_EXIT(
         {
-            show_transcript_at_exit();
+            plat_test_transcript_at_exit();
             open(pagegen);
             gen_getline();
             char word[32];
@@ -474,7 +474,7 @@ TEST_F(frame, heap_value_errors) {
     input("title=abc\n", ".p");
     EXPECT_EXIT(
         {
-            show_transcript_at_exit();
+            plat_test_transcript_at_exit();
             open(pagegen);
             gen_getline();
             char word[32];
@@ -495,7 +495,7 @@ TEST_F(frame, report_shows_the_line_as_it_is_now) {
     input("ab@cd\n", ".p");
     EXPECT_EXIT(
         {
-            show_transcript_at_exit();
+            plat_test_transcript_at_exit();
             open(pagegen);
             gen_rawmode = true;
             gen_getline();
@@ -510,7 +510,7 @@ TEST_F(frame, error_before_any_line_is_the_message_alone) {
     input("x\n");
     EXPECT_EXIT(
         {
-            show_transcript_at_exit();
+            plat_test_transcript_at_exit();
             open();
             gen_puts(gen_hdr, "partial\n");
             gen_error("? Anything");

@@ -95,7 +95,7 @@ TEST_F(recgen_run, out_of_memory_at_every_allocation) {
         EXPECT_EXIT(
             {
                 plat_test_reset();
-                show_transcript_at_exit();
+                plat_test_transcript_at_exit();
                 plat_test_fail_alloc(static_cast<int>(n));
                 run();
             },
@@ -159,7 +159,7 @@ TEST_F(recgen_run, type_codes_and_their_numbers) {
         EXPECT_EXIT(
             {
                 plat_test_reset();
-                show_transcript_at_exit();
+                plat_test_transcript_at_exit();
                 run();
             },
             ExitedWithCode(1), Eq(banner + report(b.message, 1, line)));

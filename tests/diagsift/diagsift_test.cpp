@@ -91,10 +91,7 @@ protected:
     // status.
     [[noreturn]] static void run(const char* name) {
         plat_test_reset();
-        std::atexit(+[] {
-            const std::string& t = plat_test_transcript();
-            std::fwrite(t.data(), 1, t.size(), stderr);
-        });
+        plat_test_transcript_at_exit();
         char prog[] = "diagsift";
         std::string arg = name;
         char* argv[] = {prog, arg.data(), nullptr};

@@ -553,7 +553,7 @@ using ObjectsDeath = Win;
 TEST_F(ObjectsDeath, AnUninitialisedClassStopsTheProgram) {
     EXPECT_EXIT(
         {
-            win_testing::transcript_to_stderr_at_exit();
+            plat_test_transcript_at_exit();
             win_std4();
         },
         testing::ExitedWithCode(1),
@@ -561,7 +561,7 @@ TEST_F(ObjectsDeath, AnUninitialisedClassStopsTheProgram) {
     win_cls never{};
     EXPECT_EXIT(
         {
-            win_testing::transcript_to_stderr_at_exit();
+            plat_test_transcript_at_exit();
             win_clschk(&never);
         },
         testing::ExitedWithCode(1),
@@ -571,7 +571,7 @@ TEST_F(ObjectsDeath, AnUninitialisedClassStopsTheProgram) {
 TEST_F(ObjectsDeath, NoMemoryForTheRootWindow) {
     EXPECT_EXIT(
         {
-            win_testing::transcript_to_stderr_at_exit();
+            plat_test_transcript_at_exit();
             plat_test_fail_alloc(1);
             win_start();
         },
@@ -584,7 +584,7 @@ TEST_F(ObjectsDeath, AWindowLeftAfterTheRootStopsTheProgramOnce) {
     // the teardown must not run a second time (the message would repeat).
     EXPECT_EXIT(
         {
-            win_testing::transcript_to_stderr_at_exit();
+            plat_test_transcript_at_exit();
             win_cls c{};
             win_clsinit(&c);
             win_obj* stray = nullptr;

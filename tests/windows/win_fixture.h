@@ -18,21 +18,6 @@
 
 namespace win_testing {
 
-// The console's static start values.
-inline void reset_console_fields() {
-    vid_top = 0;
-    vid_left = 0;
-    vid_height = 25;
-    vid_width = 80;
-    vid_lastcol = 79;
-    vid_row = 0;
-    vid_col = 0;
-    vid_offset = 0;
-    vid_grow = -1;
-    vid_gcol = -1;
-    vid_gbefore = jmp_nop;
-    vid_gafter = jmp_nop;
-}
 
 // Character and attribute bytes of a screen cell, 0-based absolute.
 inline std::uint8_t ch(int row, int col) { return plat_screen()[row * 160 + col * 2]; }
@@ -47,12 +32,6 @@ inline void fill_screen(std::uint8_t c = 0xB1, std::uint8_t a = 0xEE) {
     }
 }
 
-// A death test's console output: the transcript is kept in memory by the
-// layer's test state, so the dying child writes it to stderr as it exits.
-inline void transcript_to_stderr_at_exit() {
-    std::atexit([] { std::fputs(plat_test_transcript().c_str(), stderr); });
-}
-
 // Every window test starts on a blank colour screen with the cursor on the
 // last row, no window system started and no class set up.
 class Win : public ::testing::Test {
@@ -61,12 +40,12 @@ protected:
     void TearDown() override {
         win_test_reset();
         jmp_exithook = nullptr;
-        reset_console_fields();
+        vid_test_reset();
     }
     void start(bool mono) {
         plat_test_reset();
         plat_test_set_mono(mono);
-        reset_console_fields();
+        vid_test_reset();
         win_test_reset();
         jmp_exithook = nullptr;
         vid_init();
