@@ -5,7 +5,18 @@
 # tree. The outputs are rebuilt when the definition or recgen itself changes,
 # and are listed in RECGEN_<NAME>_OUTPUTS (header, allocation, external,
 # initialization file) and RECGEN_<NAME>_DIR for the caller.
+#
+# Inside this project the freshly built recgen is used; a project that only
+# includes this file uses the recgen found on PATH (or RECGEN_EXECUTABLE).
 function(recgen_target name definition)
+  if(TARGET recgen)
+    set(tool $<TARGET_FILE:recgen>)
+    set(tool_dep recgen)
+  else()
+    find_program(RECGEN_EXECUTABLE recgen REQUIRED)
+    set(tool ${RECGEN_EXECUTABLE})
+    set(tool_dep ${RECGEN_EXECUTABLE})
+  endif()
   get_filename_component(abs "${definition}" ABSOLUTE)
   get_filename_component(base "${definition}" NAME_WE)
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/recgen_${name}")
@@ -14,9 +25,9 @@ function(recgen_target name definition)
   add_custom_command(
     OUTPUT ${outs}
     COMMAND ${CMAKE_COMMAND} -E copy "${abs}" "${dir}/${base}.d"
-    COMMAND $<TARGET_FILE:recgen> "${base}"
+    COMMAND ${tool} "${base}"
     WORKING_DIRECTORY "${dir}"
-    DEPENDS "${abs}" recgen
+    DEPENDS "${abs}" ${tool_dep}
     COMMENT "Converting record definition ${base}.d"
     VERBATIM)
   set_source_files_properties(${outs} PROPERTIES GENERATED TRUE)
