@@ -109,6 +109,10 @@ std::int64_t read_line(iol_file* f, Take&& take) {
 lst_head* iol_openlist() { return open_list(); }
 
 void iol_clear(iol_file* f) {
+    // A record that is still open is closed first: zeroing its links while
+    // its neighbours point at it would cut every stream opened after it off
+    // the list, and those could then never be flushed or closed.
+    if (tracked(f)) iol_close(f);
     *f = iol_file{};
     f->handle = closed_handle;
 }

@@ -401,6 +401,33 @@ TEST_F(Iol, ClearOpenCloseStates) {
     EXPECT_EQ(iol_close(&s), 0);  // twice
 }
 
+// Clearing a record that is still open (to reuse it) must not cut the list
+// of open streams behind it: the streams opened after it have to close and
+// write out as usual.
+TEST_F(Iol, ClearingAnOpenRecordClosesIt) {
+    const std::string f = make("a.txt", "a\n");
+    ASSERT_GE(iol_openr(&r, f.c_str()), 0);
+    ASSERT_GE(iol_openw(&w, path("out.txt").c_str()), 0);
+    ASSERT_EQ(iol_puts(&w, "kept"), 0);
+    iol_clear(&r);
+    EXPECT_EQ(iol_isopen(&r), 0);
+    EXPECT_EQ(lst_count(iol_openlist()), 1);
+    EXPECT_EQ(lst_first(iol_openlist()), &w.link);
+    EXPECT_EQ(iol_close(&w), 0);
+    EXPECT_EQ(iol_isopen(&w), 0);
+    EXPECT_EQ(slurp("out.txt"), "kept");
+    // An open write stream that is cleared writes out what was waiting.
+    ASSERT_GE(iol_openw(&w, path("out.txt").c_str()), 0);
+    ASSERT_EQ(iol_puts(&w, "flushed"), 0);
+    iol_clear(&w);
+    EXPECT_EQ(slurp("out.txt"), "flushed");
+    EXPECT_EQ(iol_closeall(), 0);
+    EXPECT_EQ(lst_count(iol_openlist()), 0);
+    // The record can be opened again.
+    ASSERT_GE(iol_openr(&r, f.c_str()), 0);
+    EXPECT_EQ(iol_close(&r), 0);
+}
+
 TEST_F(Iol, FailedOpenIsNotTracked) {
     iol_clear(&s);
     s.count = 5;
