@@ -5,6 +5,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "plat.h"
@@ -26,14 +27,34 @@ void at_exit() {
 
 // A closed standard descriptor is pointed at /dev/null, so that a file
 // opened later cannot land on it and be taken for the console or the keys.
+// It is opened for reading only: reading it ends at once, as a closed input
+// does, and writing to it fails, as it does on a closed output, so a line
+// that was meant for a closed standard output is never taken as written.
 void ensure_open(int fd) {
     if (::fcntl(fd, F_GETFD) != -1) return;
-    int h = ::open("/dev/null", O_RDWR);
+    int h = ::open("/dev/null", O_RDONLY);
     if (h < 0) return;
     if (h != fd) {
         ::dup2(h, fd);
         ::close(h);
     }
+}
+
+extern "C" void on_broken_pipe(int) {}
+
+// A write to a pipe whose reader has gone must fail like any other write
+// (the console drops it, stampline reports it) instead of ending the tool
+// with a signal and a status of its own. A handler rather than SIG_IGN, so
+// that a program started from a tool gets the default action back.
+void catch_broken_pipe() {
+    struct sigaction old {};
+    if (::sigaction(SIGPIPE, nullptr, &old) != 0) return;
+    if (old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) return;
+    struct sigaction sa {};
+    sa.sa_handler = on_broken_pipe;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &sa, nullptr);
 }
 
 }  // namespace
@@ -42,6 +63,7 @@ void plat_start() {
     if (started) return;
     started = true;
     for (int fd = 0; fd <= 2; ++fd) ensure_open(fd);
+    catch_broken_pipe();
     if (!plat_testing) plat_render_set_tty(::isatty(2) == 1);
     std::atexit(at_exit);
 }
