@@ -140,6 +140,9 @@ std::int16_t dt4_parse(dt4_dat* date, const char* text) {
     std::int32_t year = 0;
     num_parse(text + yearpos, yearlen, &year, 10);
     if (yearlen == 2) year += 1900;
+    // Year 0 is the value of "no date": a typed year 0000 would turn a date
+    // the caller was told is valid into no date at all.
+    if (year == 0) return 1;
     date->year = static_cast<std::uint16_t>(year);
 
     std::int32_t month = 0;

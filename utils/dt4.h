@@ -32,7 +32,8 @@ void dt4_zerofill(char* text);
 // Days in the month (28 to 31); a month outside 1 to 12 has 31.
 std::int16_t dt4_mdays(std::int16_t month, std::uint16_t year);
 // Reads MM/DD/YY, MM/DD/YYYY, MMDDYY or MMDDYYYY; "" is no date. 0 when the
-// text is a valid date, 1 when not (the date may then be partly filled).
+// text is a valid date, 1 when not (the date may then be partly filled). A
+// year 0000 is refused, since year 0 is no date.
 std::int16_t dt4_parse(dt4_dat* date, const char* text);
 
 // The 12-hour clock parts of a time: hour 1 to 12, minute 0 to 59, letter

@@ -270,6 +270,9 @@ TEST(dt4_parse, slash_and_packed_forms_with_two_and_four_digit_years) {
         {"12/2a/93", 1, {}},
         {"-1/21/93", 1, {}},
         {"12/-1/93", 1, {}},
+        {"01/01/0000", 1, {}},  // year 0 would read as no date
+        {"01010000", 1, {}},
+        {"01/01/0001", 0, {1, 1, 1}},
     };
     for (const auto& c : cases) {
         dt4_dat d{7777, 77, 77};
