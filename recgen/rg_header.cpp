@@ -50,12 +50,14 @@ void rg_defaults() {
     rg_keys.clear();
 }
 
-// The number after a type code. The data run time keeps it in 8 bits, so a
-// number outside 0 to 255 would silently give another record layout; it is
-// refused like a malformed one.
+// The number after a type code: a whole decimal number with at least one
+// digit (a lone '-', which gen_getnum takes as 0, is no length). The data run
+// time keeps it in 8 bits, so a number outside 0 to 255 would silently give
+// another record layout; it is refused like a malformed one.
 std::uint8_t rg_typenum(const char* text) {
     const std::int16_t n = gen_getnum(text);
     const char* digits = text + (*text == '-' ? 1 : 0);
+    if (*digits == '\0') gen_error("? Illegal number");
     while (*digits == '0') ++digits;
     // More than three significant digits could have wrapped into range.
     if (std::strlen(digits) > 3 || n < 0 || n > 255) gen_error("? Illegal number");

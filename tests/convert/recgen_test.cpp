@@ -110,7 +110,8 @@ TEST_F(recgen_run, out_of_memory_at_every_allocation) {
 }
 
 // A field of each type: the number kept and the bytes it adds. The number
-// must be 0 to 255, written as a whole decimal number.
+// must be 0 to 255, written as a whole decimal number with at least one digit
+// (a lone '-' is a number elsewhere, but not a length or a width).
 TEST_F(recgen_run, type_codes_and_their_numbers) {
     struct good {
         const char* type;
@@ -120,7 +121,7 @@ TEST_F(recgen_run, type_codes_and_their_numbers) {
     };
     const std::vector<good> accepted = {
         {"st20", rg_st, 20, 20}, {"st0", rg_st, 0, 0},     {"st255", rg_st, 255, 255},
-        {"st0020", rg_st, 20, 20}, {"st-0", rg_st, 0, 0},  {"st-", rg_st, 0, 0},
+        {"st0020", rg_st, 20, 20}, {"st-0", rg_st, 0, 0},
         {"rs7", rg_rs, 7, 7},    {"sh5", rg_sh, 5, 2},     {"ln9", rg_ln, 9, 4},
         {"fl2", rg_fl, 2, 4},    {"db12", rg_db, 12, 8},   {"ch", rg_ch, -1, 1},
         {"dt", rg_dt, -1, 4},    {"tm", rg_tm, -1, 2},
@@ -149,6 +150,7 @@ TEST_F(recgen_run, type_codes_and_their_numbers) {
         {"st4294967316", "? Illegal number"}, {"sh-3", "? Illegal number"},
         {"db1000", "? Illegal number"},     {"st", "? Illegal number"},
         {"st20x", "? Illegal number"},      {"st+2", "? Illegal number"},
+        {"st-", "? Illegal number"},        {"ln-", "? Illegal number"},
         {"ST20", "? Illegal data type"},    {"ch1", "? Illegal data type"},
         {"chr", "? Illegal data type"},     {"s", "? Illegal data type"},
     };
