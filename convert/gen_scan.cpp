@@ -34,13 +34,15 @@ std::int16_t gen_getline() {
     gen_cursor = gen_line;
     char* at = gen_line;
     std::uint16_t room = gen_linesize;
+    bool continued = false;
     for (;;) {
         const std::int32_t n = gen_eof ? 0 : iol_getline(&gen_input, gen_physical);
         if (n < 0) gen_error("? Error reading input file");
         if (n == 0) {
             // A continued line that the end of the input cuts short is still
-            // delivered; the end is reported by the next call.
-            if (at != gen_line) return 0;
+            // delivered, even when nothing but the '&' was on it; the end is
+            // reported by the next call.
+            if (continued) return 0;
             gen_line[0] = '\0';
             gen_eof = true;
             return 1;
@@ -61,6 +63,7 @@ std::int16_t gen_getline() {
 
         // Continued: the next physical line is appended right after what is
         // left of this one, with its own quote state.
+        continued = true;
         const std::uint16_t len = str_len(at);
         at += len;
         room = static_cast<std::uint16_t>(room - len);

@@ -250,6 +250,7 @@ TEST_F(frame, logical_lines) {
         {"no final line feed", "last", {{"last", 1}}},
         {"Ctrl-Z ends the input", "a\nb\x1A" "c\nd\n", {{"a", 1}, {"b", 2}}},
         {"continued line cut short by the end", "x = 1; &\n", {{"x = 1; ", 1}}},
+        {"lone continuation mark cut short by the end", "a\n&\n", {{"a", 1}, {"", 2}}},
         {"long line cut", std::string(2000, 'q') + "\nnext\n",
          {{std::string(1023, 'q'), 1}, {"next", 2}}},
         {"continuation cut at the room left",
