@@ -179,7 +179,19 @@ void run_all(std::vector<job>& jobs) {
     }
 }
 
-// A fresh directory for all runs of one test, removed when it passes.
+// The seed and the number of cases: fixed, unless ROBUST_SEED or
+// ROBUST_CASES ask for another series (for a longer search by hand).
+std::uint32_t seed_or(std::uint32_t fixed) {
+    const char* v = std::getenv("ROBUST_SEED");
+    return v != nullptr && *v != '\0' ? static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10)) : fixed;
+}
+
+std::size_t cases_or(std::size_t fixed) {
+    const char* v = std::getenv("ROBUST_CASES");
+    return v != nullptr && *v != '\0' ? static_cast<std::size_t>(std::strtoul(v, nullptr, 10)) : fixed;
+}
+
+// A fresh directory for all runs of one test, removed at the end.
 struct scratch {
     fs::path dir;
     scratch() {
@@ -283,7 +295,8 @@ private:
         }
         case 8: {  // an over-long line, sometimes continued
             std::string l;
-            const std::size_t len = 900 + below(2400);
+            // Now and then one beyond the largest 16-bit line count.
+            const std::size_t len = below(16) == 0 ? 33000 + below(40000) : 900 + below(2400);
             const bool words = below(2) == 0;
             while (l.size() < len) l += words ? "abc=def " : "x";
             if (below(3) == 0) l += " &";
@@ -493,9 +506,9 @@ TEST(robust, recgen_survives_mutated_definitions) {
     scratch tmp;
     ASSERT_FALSE(tmp.dir.empty());
 
-    mutator m(20240601u, {"indexes\r\n", "keys\r\n", "code\r\n", "prefix=", "typ=", "typ=st",
+    mutator m(seed_or(20240601u), {"indexes\r\n", "keys\r\n", "code\r\n", "prefix=", "typ=", "typ=st",
                           "index=", "fld=", "fnc=", "recsiz=", "file=", "desc=", "bfac=", "mksz="});
-    constexpr std::size_t cases = 320;
+    const std::size_t cases = cases_or(320);
     std::vector<job> jobs(cases);
     for (std::size_t i = 0; i < cases; ++i) {
         const sample& s = inputs[i % inputs.size()];
@@ -523,6 +536,33 @@ TEST(robust, recgen_survives_mutated_definitions) {
     EXPECT_GT(failed, 0);
     RecordProperty("converted", passed);
     RecordProperty("refused", failed);
+}
+
+// The line count of the converters is 16 bits wide: past line 32767 the
+// report shows a negative line number, and an error in line 65536 is
+// reported as if no line had been read (no line, no key wait). Disabled
+// until the count is widened or held at its maximum; run it with
+// --gtest_also_run_disabled_tests.
+TEST(robust, DISABLED_recgen_reports_line_numbers_past_32767) {
+    scratch tmp;
+    ASSERT_FALSE(tmp.dir.empty());
+    std::vector<job> jobs;
+    for (const int comments : {40000, 65535}) {
+        job j;
+        j.root = tmp.dir / std::to_string(comments);
+        j.input_name = "big.d";
+        for (int i = 0; i < comments; ++i) j.input += "! comment\r\n";
+        j.input += "bogus\r\n";
+        j.argv = {std::string(TOOL_DIR) + "/recgen", "big"};
+        jobs.push_back(std::move(j));
+    }
+    run_all(jobs);
+    for (const job& j : jobs) {
+        const std::string line = std::to_string(lines_of(j.input).size());
+        EXPECT_EQ(j.status, 1);
+        EXPECT_EQ(j.err, recgen_banner + "? Missing type definition for field\n  in line " + line +
+                             ":\n <bogus>\n" + key_prompt + "\n");
+    }
 }
 
 // ---- diagsift --------------------------------------------------------------
@@ -603,11 +643,11 @@ TEST(robust, diagsift_lists_exactly_the_marked_lines) {
     scratch tmp;
     ASSERT_FALSE(tmp.dir.empty());
 
-    mutator m(19931221u, {"Error", "Warning", "Error messages:    None", "Error messages:   None",
+    mutator m(seed_or(19931221u), {"Error", "Warning", "Error messages:    None", "Error messages:   None",
                           "Warning messages:  None", "Warning messages: None",
                           "Call to function with no prototype", "Warning: use /e with TLINK",
                           "Warning ", "Error X.C 1: ", "\r\nWarning X.C 2: Possibly incorrect assignment\r\n"});
-    constexpr std::size_t cases = 240;
+    const std::size_t cases = cases_or(240);
     std::vector<job> jobs(cases);
     for (std::size_t i = 0; i < cases; ++i) {
         const sample& s = inputs[i % inputs.size()];
