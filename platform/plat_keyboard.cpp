@@ -54,7 +54,7 @@ constexpr auto ascii_keys = [] {
     row("qwertyuiop[]", "QWERTYUIOP{}", 0x10);
     row("asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E);
     row("\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B);
-    t.e[' '] = {0x39, 0};
+    t.e[0x20] = {0x39, 0};
     // Ctrl with a letter types the control character on the letter's key.
     for (int c = 1; c <= 26; ++c) t.e[c] = {t.e['a' + c - 1].scan, sh_ctrl};
     t.e[0] = {0x03, sh_ctrl};      // Ctrl-2
