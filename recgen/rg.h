@@ -9,6 +9,7 @@
 // the sections end; the converter frame deletes all of it after any error.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -93,6 +94,21 @@ T* rg_append(std::vector<std::unique_ptr<T>>& list) {
         return nullptr;
     }
     return p;
+}
+
+// A text option of a definition line ("file=", "desc=", ...) and the text it
+// sets; a repeated option replaces the earlier value.
+struct rg_option {
+    const char* command;
+    char* value;
+};
+
+// When word is one of the options, reads its value (up to 139 characters)
+// into that option's text and answers true.
+bool rg_textopt(const char* word, const rg_option* options, std::size_t n);
+template <std::size_t N>
+bool rg_textopt(const char* word, const rg_option (&options)[N]) {
+    return rg_textopt(word, options, N);
 }
 
 // ---- the program ---------------------------------------------------------------

@@ -28,12 +28,6 @@ void rg_run() {
 
 namespace {
 
-// A text setting and the command that sets it.
-struct rg_textcmd {
-    const char* command;
-    char* value;
-};
-
 // Bytes a field of each type adds to the record (st and rs: their number).
 constexpr std::int16_t rg_typebytes[rg_ntypes] = {0, 0, 1, 2, 4, 4, 8, 4, 2};
 
@@ -68,7 +62,7 @@ std::uint8_t rg_typenum(const char* text) {
 
 void rg_headsec() {
     rg_defaults();
-    const rg_textcmd texts[] = {
+    const rg_option texts[] = {
         {"file=", rg_rec.file},   {"desc=", rg_rec.desc},   {"hlp=", rg_rec.hlp},
         {"rnam=", rg_rec.rnam},   {"eabt=", rg_rec.eabt},   {"xpfnc=", rg_rec.xpfnc},
         {"demmax=", rg_rec.demmax},
@@ -85,15 +79,7 @@ void rg_headsec() {
             gen_getval(rg_rec.prefix, sizeof rg_rec.prefix);
             continue;
         }
-        bool done = false;
-        for (const rg_textcmd& t : texts) {
-            if (str_eq(word, t.command)) {
-                gen_getval(t.value, rg_textsize);
-                done = true;
-                break;
-            }
-        }
-        if (done) continue;
+        if (rg_textopt(word, texts)) continue;
         if (str_eq(word, "recsiz=")) {
             char value[rg_namesize];
             gen_getval(value, sizeof value);

@@ -6,23 +6,6 @@
 
 namespace {
 
-// An option of a definition line and the text it sets.
-struct rg_option {
-    const char* command;
-    char* value;
-};
-
-// Reads the value of a text option when word is one of them.
-bool rg_textopt(const char* word, const rg_option* options, int n) {
-    for (int i = 0; i < n; ++i) {
-        if (str_eq(word, options[i].command)) {
-            gen_getval(options[i].value, rg_textsize);
-            return true;
-        }
-    }
-    return false;
-}
-
 bool rg_addkeyfld(rg_key& key) {
     if (plat_alloc_fault()) return false;
     try {
@@ -34,6 +17,16 @@ bool rg_addkeyfld(rg_key& key) {
 }
 
 }  // namespace
+
+bool rg_textopt(const char* word, const rg_option* options, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (str_eq(word, options[i].command)) {
+            gen_getval(options[i].value, rg_textsize);
+            return true;
+        }
+    }
+    return false;
+}
 
 void rg_idxsec() {
     rg_wridxheads();
@@ -58,7 +51,7 @@ void rg_idxsec() {
 
         char word[rg_textsize];
         while (gen_getcmd(word, sizeof word) == 0)
-            if (!rg_textopt(word, options, 4)) gen_error("? Illegal option in 'index' command");
+            if (!rg_textopt(word, options)) gen_error("? Illegal option in 'index' command");
         rg_wrindex(*x);
     }
 }
@@ -95,7 +88,7 @@ void rg_keysec() {
                 char value[rg_namesize];
                 gen_getval(value, sizeof value);
                 k->fields.back().field = rg_findfield(value);
-            } else if (!rg_textopt(word, options, 4)) {
+            } else if (!rg_textopt(word, options)) {
                 gen_error("? Illegal option in 'key' command");
             }
         }
