@@ -1,8 +1,6 @@
 // Cell routines: characters and attributes written straight into the
 // console's screen buffer, clipped to the screen, and the guard test that
 // the drawing routines make once per rectangle.
-#include <algorithm>
-
 #include "plat.h"
 #include "vid.h"
 #include "win.h"
@@ -10,24 +8,9 @@
 
 namespace {
 
-void call_hook(jmp_fn hook) {
-    if (hook != nullptr) hook();
-}
-
-// Window rows [row1, row2] and columns [col1, col2] cut to the part that
-// lies on the screen. False when nothing is left.
-bool clip(const win_obj* w, int& row1, int& row2, int& col1, int& col2) {
-    if (w == nullptr) return false;
-    row1 = std::max(row1, 1 - w->top);
-    row2 = std::min(row2, plat_rows - w->top);
-    col1 = std::max(col1, 1 - w->left);
-    col2 = std::min(col2, plat_cols - w->left);
-    return row1 <= row2 && col1 <= col2;
-}
-
-// Sets byte 0 (character) or 1 (attribute) of every cell of a rectangle.
+// Sets byte 0 (character) or 1 (attribute) of every cell of a rectangle;
+// cells off the screen are skipped by cell().
 void fill(const win_obj* w, int row1, int row2, int col1, int col2, int byte, std::uint8_t value) {
-    if (!clip(w, row1, row2, col1, col2)) return;
     for (int r = row1; r <= row2; ++r)
         for (int c = col1; c <= col2; ++c)
             if (std::uint8_t* p = win_detail::cell(w, r, c)) p[byte] = value;
@@ -50,11 +33,11 @@ win_detail::guard::guard(const win_obj* w, int row1, int row2, int col1, int col
     const int top = w->top + row1 - 1, bottom = w->top + row2 - 1;
     const int left = w->left + col1 - 1, right = w->left + col2 - 1;
     hit_ = vid_grow >= top && vid_grow <= bottom && vid_gcol >= left && vid_gcol <= right;
-    if (hit_) call_hook(vid_gbefore);
+    if (hit_) win_detail::call_hook(vid_gbefore);
 }
 
 win_detail::guard::~guard() {
-    if (hit_) call_hook(vid_gafter);
+    if (hit_) win_detail::call_hook(vid_gafter);
 }
 
 void win_fillattr(win_obj* w, std::int16_t row1, std::int16_t row2, std::int16_t col1,

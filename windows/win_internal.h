@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "jmp.h"
 #include "win.h"
 
 namespace win_detail {
@@ -38,6 +39,11 @@ public:
 private:
     bool hit_;
 };
+
+// Calls a console hook (vid_gbefore, vid_gafter) when it is set.
+inline void call_hook(jmp_fn hook) {
+    if (hook != nullptr) hook();
+}
 
 // Module state back to that of a fresh program; used by the test reset.
 void objects_reset();

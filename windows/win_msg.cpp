@@ -40,12 +40,7 @@ void win_msgfull(win_msg* msg) {
 }
 
 // The argument and the rectangle are left 0: no handler reads them here.
-std::int16_t win_send0(win_obj* w, std::int16_t code) {
-    win_msg msg{};
-    msg.code = code;
-    msg.win = w;
-    return win_detail::dispatch(&msg);
-}
+std::int16_t win_send0(win_obj* w, std::int16_t code) { return win_send(w, code, 0); }
 
 std::int16_t win_send(win_obj* w, std::int16_t code, std::int16_t arg) {
     win_msg msg{};

@@ -40,8 +40,11 @@ std::size_t cell_count(const win_obj* w) {
     return static_cast<std::size_t>(w->rows) * w->cols;
 }
 
-void call_hook(jmp_fn hook) {
-    if (hook != nullptr) hook();
+// Console output goes to the whole of the window, border included.
+void console_to(const win_obj* w) {
+    vid_setwin_raw(static_cast<std::int16_t>(w->top + 1), static_cast<std::int16_t>(w->top + w->rows),
+                   static_cast<std::int16_t>(w->left + 1),
+                   static_cast<std::int16_t>(w->left + w->cols));
 }
 
 }  // namespace
@@ -155,8 +158,8 @@ std::int16_t win_create(win_obj** out, win_cls* cls, std::int16_t top, std::int1
     }
     win_nextttl = {nullptr, 0, 0};
 
-    std::unique_ptr<win_obj>* list = parent != nullptr ? &parent->child : &toplevel;
     w->parent = parent;
+    std::unique_ptr<win_obj>* list = list_of(w);
     w->next = std::move(*list);
     *list = std::move(rec);
 
@@ -212,9 +215,7 @@ std::int16_t win_select(win_obj* w) {
         win_current->currow = static_cast<std::uint8_t>(vid_row);
         win_current->curcol = static_cast<std::uint8_t>(vid_col);
     }
-    vid_setwin_raw(static_cast<std::int16_t>(w->top + 1), static_cast<std::int16_t>(w->top + w->rows),
-                   static_cast<std::int16_t>(w->left + 1),
-                   static_cast<std::int16_t>(w->left + w->cols));
+    console_to(w);
     vid_goto(static_cast<std::int16_t>(w->currow + 1), static_cast<std::int16_t>(w->curcol + 1));
     win_current = w;
     return 0;
@@ -231,7 +232,7 @@ std::int16_t win_save(win_obj* w, win_block* buf) {
     }
     // A block made for a smaller window would be written past its end.
     if (buf->size < need) return -1;
-    call_hook(vid_gbefore);
+    win_detail::call_hook(vid_gbefore);
     std::uint8_t* out = buf->bytes.get();
     for (int r = 1; r <= w->rows; ++r) {
         for (int c = 1; c <= w->cols; ++c, out += 2) {
@@ -240,14 +241,14 @@ std::int16_t win_save(win_obj* w, win_block* buf) {
             out[1] = p != nullptr ? p[1] : 0;
         }
     }
-    call_hook(vid_gafter);
+    win_detail::call_hook(vid_gafter);
     return 0;
 }
 
 std::int16_t win_restore(win_obj* w, const win_block* block) {
     if (w == nullptr || block == nullptr || !block->bytes) return -1;
     if (block->size < cell_count(w) * 2) return -1;
-    call_hook(vid_gbefore);
+    win_detail::call_hook(vid_gbefore);
     const std::uint8_t* in = block->bytes.get();
     for (int r = 1; r <= w->rows; ++r) {
         for (int c = 1; c <= w->cols; ++c, in += 2) {
@@ -257,7 +258,7 @@ std::int16_t win_restore(win_obj* w, const win_block* block) {
             p[1] = in[1];
         }
     }
-    call_hook(vid_gafter);
+    win_detail::call_hook(vid_gafter);
     return 0;
 }
 
@@ -273,9 +274,7 @@ void win_rootmake() {
         jmp_fatal("? Error creating NULL window");
     w->currow = static_cast<std::uint8_t>(vid_row);
     w->curcol = static_cast<std::uint8_t>(vid_col);
-    vid_setwin_raw(static_cast<std::int16_t>(w->top + 1), static_cast<std::int16_t>(w->top + w->rows),
-                   static_cast<std::int16_t>(w->left + 1),
-                   static_cast<std::int16_t>(w->left + w->cols));
+    console_to(w);
     win_root = w;
     win_current = w;
     jmp_exithook = win_rootfree;
