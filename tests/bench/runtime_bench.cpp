@@ -2,14 +2,13 @@
 // which main points at /dev/null) and of the buffered line reader.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 
 #include "plat.h"
+#include "test_files.h"
 #include "runtime.h"
 
 namespace {
@@ -41,8 +40,6 @@ BENCHMARK(vid_puts_glyphs);
 class big_file {
 public:
     big_file() {
-        path_ = fs::temp_directory_path() /
-                ("runtime_bench." + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         std::mt19937 rng(42);
         std::uniform_int_distribution<int> len(10, 120), ch('a', 'z');
         std::string data;
@@ -51,18 +48,15 @@ public:
             for (int i = 0; i < n; ++i) data += static_cast<char>(ch(rng));
             data += "\r\n";
         }
-        std::ofstream(path_, std::ios::binary) << data;
+        test_support::write_file(path_, data);
         size_ = data.size();
-    }
-    ~big_file() {
-        std::error_code ec;
-        fs::remove(path_, ec);
     }
     const fs::path& path() const { return path_; }
     std::size_t size() const { return size_; }
 
 private:
-    fs::path path_;
+    test_support::scratch_dir dir_{"runtime_bench"};
+    fs::path path_ = dir_ / "big.txt";
     std::size_t size_ = 0;
 };
 

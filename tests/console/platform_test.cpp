@@ -1,16 +1,15 @@
 // The rest of the Linux layer: files and their case-insensitive lookup, the
 // clock and the allocation fault countdown.
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "plat.h"
 #include "plat_test.h"
+#include "test_files.h"
 
 namespace {
 
@@ -18,25 +17,9 @@ namespace fs = std::filesystem;
 
 class Files : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("console_files." + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    void make(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
-    std::string slurp(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void make(const std::string& name, const std::string& bytes) { test_support::write_file(dir_ / name, bytes); }
+    std::string slurp(const std::string& name) const { return test_support::read_file(dir_ / name); }
     std::string read_all(int h) const {
         std::string s;
         char buf[7];  // small, so that several reads are needed
@@ -44,7 +27,8 @@ protected:
         while ((n = plat_read(h, buf, sizeof buf)) > 0) s.append(buf, static_cast<std::size_t>(n));
         return s;
     }
-    fs::path dir_;
+    test_support::scratch_dir scratch_{"console_files"};
+    fs::path dir_ = scratch_.path();
 };
 
 TEST_F(Files, ResolveFindsAnExistingNameIgnoringCase) {

@@ -5,39 +5,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "plat.h"
 #include "plat_test.h"
+#include "test_files.h"
 
 namespace convert_test {
 
 namespace fs = std::filesystem;
 
-inline fs::path make_scratch() {
-    std::random_device rd;
-    for (;;) {
-        fs::path p = fs::temp_directory_path() / ("convert_test." + std::to_string(rd()));
-        if (fs::create_directory(p)) return p;
-    }
-}
-
-inline void write_file(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-inline std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test_support::read_file;
+using test_support::scratch_dir;
+using test_support::write_file;
 
 // Names of the entries of a directory (not recursive).
 inline std::set<std::string> entries(const fs::path& dir) {

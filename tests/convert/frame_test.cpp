@@ -46,7 +46,8 @@ std::string report(const std::string& message, int lineno, const std::string& li
 
 class frame : public testing::Test {
 protected:
-    fs::path dir;
+    scratch_dir scratch{"convert_test"};
+    fs::path dir = scratch.path();
     std::string base;
     bool running = false;
 
@@ -54,7 +55,6 @@ protected:
         plat_test_reset();
         stdclasses_called = false;
         transcript_at_stdclasses.clear();
-        dir = make_scratch();
         base = (dir / "t").string();
     }
     void TearDown() override {
@@ -62,7 +62,6 @@ protected:
             gen_close();
             jmp_term();
         }
-        fs::remove_all(dir);
     }
 
     void input(const std::string& bytes, const char* ext = ".d") {

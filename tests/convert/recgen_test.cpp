@@ -28,15 +28,14 @@ std::string report(const std::string& message, int lineno, const std::string& li
 
 class recgen_run : public testing::Test {
 protected:
-    fs::path dir;
+    scratch_dir scratch{"convert_test"};
+    fs::path dir = scratch.path();
     std::string base;
 
     void SetUp() override {
         plat_test_reset();
-        dir = make_scratch();
         base = (dir / "r").string();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void definition(const std::string& text) { write_file(dir / "r.d", text); }
     int run() {

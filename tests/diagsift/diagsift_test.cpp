@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -12,6 +10,7 @@
 
 #include "diagsift.h"
 #include "plat_test.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -72,20 +71,10 @@ class diag_run : public testing::Test {
 protected:
     void SetUp() override {
         old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("diagsift_test." + std::to_string(std::random_device{}()) + "." +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
+        fs::current_path(scratch_.path());
     }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    static void write(const fs::path& p, const std::string& data) {
-        fs::create_directories(p.parent_path().empty() ? "." : p.parent_path());
-        std::ofstream(p, std::ios::binary) << data;
-    }
+    void TearDown() override { fs::current_path(old_); }
+    static void write(const fs::path& p, const std::string& data) { test_support::write_file(p, data); }
     // Runs diagsift on name in a child process: the console transcript goes
     // to the child's stderr when it ends, a run that returns ends with its
     // status.
@@ -99,7 +88,8 @@ protected:
     }
 
 private:
-    fs::path old_, dir_;
+    test_support::scratch_dir scratch_{"diagsift_test"};
+    fs::path old_;
 };
 
 TEST_F(diag_run, upper_cased_name_finds_the_lower_case_file) {

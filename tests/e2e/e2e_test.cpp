@@ -17,7 +17,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -27,6 +26,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -42,19 +43,9 @@ bool updating() {
     return u != nullptr && *u != '\0' && std::string(u) != "0";
 }
 
-std::optional<std::string> read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void write_file(const fs::path& p, const std::string& data) {
-    fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << data;
-}
+using test_support::scratch_dir;
+using test_support::write_file;
+std::optional<std::string> read_file(const fs::path& p) { return test_support::try_read_file(p); }
 
 std::string trim(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
@@ -164,7 +155,8 @@ public:
     explicit golden_case(fs::path dir) : dir_(std::move(dir)) {}
 
     void TestBody() override {
-        const fs::path tmp = make_temp();
+        scratch_dir scratch("e2e");
+        const fs::path tmp = scratch.path();
         const fs::path work = tmp / "run";
         fs::create_directories(work);
         if (fs::exists(dir_ / "in"))
@@ -176,20 +168,14 @@ public:
         } else {
             check(work, r);
         }
-        if (!HasFailure()) fs::remove_all(tmp);
-        else std::fprintf(stderr, "  (run directory kept: %s)\n", work.c_str());
+        if (HasFailure()) {
+            scratch.keep();
+            std::fprintf(stderr, "  (run directory kept: %s)\n", work.c_str());
+        }
     }
 
 private:
     fs::path dir_;
-
-    static fs::path make_temp() {
-        std::string t = (fs::temp_directory_path() / "e2e.XXXXXX").string();
-        std::vector<char> buf(t.begin(), t.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        return fs::path(buf.data());
-    }
 
     std::vector<std::string> environment(bool with_clock, long long epoch) const {
         std::vector<std::string> env;
@@ -218,9 +204,7 @@ private:
         run_result r;
         std::vector<std::string> argv;
         redirects red;
-        bool shell = false;
         if (auto script = read_file(dir_ / "script")) {
-            shell = true;
             write_file(tmp / "script.sh", *script);
             argv = {"/bin/sh", (tmp / "script.sh").string()};
         } else {
@@ -364,7 +348,6 @@ private:
         } else {
             r.err = read_file(err_path).value_or("");
         }
-        (void)shell;
         return r;
     }
 

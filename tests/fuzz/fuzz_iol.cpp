@@ -11,13 +11,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "fuzz_check.h"
 #include "iol.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -40,22 +39,9 @@ std::vector<std::string> model_lines(const std::uint8_t* data, std::size_t size)
 }
 
 // The file the readers work on, one per process, removed at the end.
-struct scratch_file {
-    fs::path path;
-    scratch_file() {
-        std::random_device rd;
-        path = fs::temp_directory_path() /
-               ("fuzz_iol." + std::to_string(rd()) + "." + std::to_string(rd()));
-    }
-    ~scratch_file() {
-        std::error_code ec;
-        fs::remove(path, ec);
-    }
-};
-
 const std::string& scratch() {
-    static scratch_file f;
-    static const std::string name = f.path.string();
+    static const test_support::scratch_dir dir("fuzz_iol");
+    static const std::string name = (dir / "input").string();
     return name;
 }
 

@@ -19,8 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -30,6 +28,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "test_files.h"
 
 #include "diag_model.h"
 
@@ -51,15 +51,8 @@ const std::string diagsift_banner =
     "Provided as is, without warranty of any kind.\n";
 const std::string key_prompt = "Push any key to continue: ";
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using test_support::read_file;
+using test_support::write_file;
 
 // Every file below dir, by its path relative to dir.
 std::map<std::string, std::string> tree(const fs::path& dir) {
@@ -190,23 +183,6 @@ std::size_t cases_or(std::size_t fixed) {
     const char* v = std::getenv("ROBUST_CASES");
     return v != nullptr && *v != '\0' ? static_cast<std::size_t>(std::strtoul(v, nullptr, 10)) : fixed;
 }
-
-// A fresh directory for all runs of one test, removed at the end.
-struct scratch {
-    fs::path dir;
-    scratch() {
-        std::random_device rd;
-        for (int attempt = 0; attempt < 100 && dir.empty(); ++attempt) {
-            const fs::path p = fs::temp_directory_path() / ("robust." + std::to_string(rd()));
-            std::error_code ec;
-            if (fs::create_directory(p, ec)) dir = p;
-        }
-    }
-    ~scratch() {
-        std::error_code ec;
-        if (!dir.empty()) fs::remove_all(dir, ec);
-    }
-};
 
 // Keeps a failing input where a developer can run the tool on it again.
 fs::path keep_failure(const std::string& tool, std::size_t index, const job& j) {
@@ -500,42 +476,59 @@ std::string judge_recgen(const job& j) {
     return why.str();
 }
 
-TEST(robust, recgen_survives_mutated_definitions) {
-    const std::vector<sample> inputs = golden_inputs("recgen", ".d");
-    ASSERT_FALSE(inputs.empty());
-    scratch tmp;
-    ASSERT_FALSE(tmp.dir.empty());
-
-    mutator m(seed_or(20240601u), {"indexes\r\n", "keys\r\n", "code\r\n", "prefix=", "typ=", "typ=st",
-                          "index=", "fld=", "fnc=", "recsiz=", "file=", "desc=", "bfac=", "mksz="});
-    const std::size_t cases = cases_or(320);
+// Runs the tool on the given number of mutations of the samples, each run in
+// a directory of its own under root; args gives the tool's argument.
+std::vector<job> run_mutations(const std::string& tool, const std::vector<sample>& inputs,
+                               mutator& m, std::size_t cases, const fs::path& root,
+                               std::string (*arg)(const sample&)) {
     std::vector<job> jobs(cases);
     for (std::size_t i = 0; i < cases; ++i) {
         const sample& s = inputs[i % inputs.size()];
         job& j = jobs[i];
-        j.root = tmp.dir / std::to_string(i);
+        j.root = root / std::to_string(i);
         j.input_name = s.name;
         j.input = m.mutate(s.bytes);
-        j.argv = {std::string(TOOL_DIR) + "/recgen", base_of(s.name)};
+        j.argv = {std::string(TOOL_DIR) + "/" + tool, arg(s)};
     }
     run_all(jobs);
+    return jobs;
+}
 
-    int failures = 0, passed = 0, failed = 0;
-    for (std::size_t i = 0; i < cases; ++i) {
+// Judges every run; the first few failures are explained in full, with
+// their inputs kept. Returns how many runs ended with status 0.
+std::size_t judge_all(const std::string& tool, const std::vector<job>& jobs,
+                      std::string (*judge)(const job&)) {
+    int failures = 0;
+    std::size_t succeeded = 0;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
         const job& j = jobs[i];
-        (j.status == 0 ? passed : failed)++;
-        const std::string why = judge_recgen(j);
+        if (j.status == 0) ++succeeded;
+        const std::string why = judge(j);
         if (why.empty()) continue;
         if (++failures > detailed_failures) continue;
-        ADD_FAILURE() << "recgen case " << i << " (input kept as " << keep_failure("recgen", i, j)
+        ADD_FAILURE() << tool << " case " << i << " (input kept as " << keep_failure(tool, i, j)
                       << "):\n" << why << "transcript:\n" << show(j.err, 2000);
     }
     EXPECT_EQ(failures, 0) << "cases that failed";
+    return succeeded;
+}
+
+TEST(robust, recgen_survives_mutated_definitions) {
+    const std::vector<sample> inputs = golden_inputs("recgen", ".d");
+    ASSERT_FALSE(inputs.empty());
+    test_support::scratch_dir tmp("robust");
+
+    mutator m(seed_or(20240601u), {"indexes\r\n", "keys\r\n", "code\r\n", "prefix=", "typ=", "typ=st",
+                          "index=", "fld=", "fnc=", "recsiz=", "file=", "desc=", "bfac=", "mksz="});
+    const std::vector<job> jobs = run_mutations("recgen", inputs, m, cases_or(320), tmp.path(),
+                                                [](const sample& s) { return base_of(s.name); });
+    const std::size_t passed = judge_all("recgen", jobs, judge_recgen);
+    const std::size_t failed = jobs.size() - passed;
     // The mutations must reach both ends, or the test proves little.
-    EXPECT_GT(passed, 0);
-    EXPECT_GT(failed, 0);
-    RecordProperty("converted", passed);
-    RecordProperty("refused", failed);
+    EXPECT_GT(passed, 0u);
+    EXPECT_GT(failed, 0u);
+    RecordProperty("converted", static_cast<int>(passed));
+    RecordProperty("refused", static_cast<int>(failed));
 }
 
 // ---- diagsift --------------------------------------------------------------
@@ -613,38 +606,17 @@ std::string judge_diagsift(const job& j) {
 TEST(robust, diagsift_lists_exactly_the_marked_lines) {
     const std::vector<sample> inputs = golden_inputs("diagsift", "");
     ASSERT_FALSE(inputs.empty());
-    scratch tmp;
-    ASSERT_FALSE(tmp.dir.empty());
+    test_support::scratch_dir tmp("robust");
 
     mutator m(seed_or(19931221u), {"Error", "Warning", "Error messages:    None", "Error messages:   None",
                           "Warning messages:  None", "Warning messages: None",
                           "Call to function with no prototype", "Warning: use /e with TLINK",
                           "Warning ", "Error X.C 1: ", "\r\nWarning X.C 2: Possibly incorrect assignment\r\n"});
-    const std::size_t cases = cases_or(240);
-    std::vector<job> jobs(cases);
-    for (std::size_t i = 0; i < cases; ++i) {
-        const sample& s = inputs[i % inputs.size()];
-        job& j = jobs[i];
-        j.root = tmp.dir / std::to_string(i);
-        j.input_name = s.name;
-        j.input = m.mutate(s.bytes);
-        j.argv = {std::string(TOOL_DIR) + "/diagsift", s.name};
-    }
-    run_all(jobs);
-
-    int failures = 0, clean = 0, dirty = 0;
-    for (std::size_t i = 0; i < cases; ++i) {
-        const job& j = jobs[i];
-        (j.status == 0 ? clean : dirty)++;
-        const std::string why = judge_diagsift(j);
-        if (why.empty()) continue;
-        if (++failures > detailed_failures) continue;
-        ADD_FAILURE() << "diagsift case " << i << " (input kept as " << keep_failure("diagsift", i, j)
-                      << "):\n" << why << "transcript:\n" << show(j.err, 2000);
-    }
-    EXPECT_EQ(failures, 0) << "cases that failed";
-    EXPECT_GT(clean, 0);
-    EXPECT_GT(dirty, 0);
+    const std::vector<job> jobs = run_mutations("diagsift", inputs, m, cases_or(240), tmp.path(),
+                                                [](const sample& s) { return s.name; });
+    const std::size_t clean = judge_all("diagsift", jobs, judge_diagsift);
+    EXPECT_GT(clean, 0u);
+    EXPECT_GT(jobs.size() - clean, 0u);
 }
 
 }  // namespace

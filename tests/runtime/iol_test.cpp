@@ -4,17 +4,15 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "iol.h"
 #include "plat.h"
 #include "plat_test.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -25,13 +23,6 @@ protected:
     void SetUp() override {
         plat_test_reset();
         for (iol_file* f : {&s, &r, &w, &a, &b, &c, &three[0], &three[1], &three[2]}) iol_clear(f);
-        std::random_device rd;
-        for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
-            fs::path p = fs::temp_directory_path() / ("runtime_iol." + std::to_string(rd()));
-            std::error_code ec;
-            if (fs::create_directory(p, ec)) dir_ = p;
-        }
-        ASSERT_FALSE(dir_.empty()) << "no temporary directory";
     }
 
     void TearDown() override {
@@ -40,25 +31,21 @@ protected:
         for (int i = 0; i < 100 && iol_closeall() != 0; ++i) {
         }
         EXPECT_EQ(lst_count(iol_openlist()), 0);
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
     }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     std::string make(const std::string& name, const std::string& bytes) const {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        test_support::write_file(dir_ / name, bytes);
         return path(name);
     }
 
-    std::string slurp(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string slurp(const std::string& name) const { return test_support::read_file(dir_ / name); }
 
     std::uintmax_t size_of(const std::string& name) const { return fs::file_size(dir_ / name); }
 
-    fs::path dir_;
+    test_support::scratch_dir scratch_{"runtime_iol"};
+    fs::path dir_ = scratch_.path();
     // Stream records outlive the test body, so that TearDown can close
     // what a failed assertion left open.
     iol_file s{}, r{}, w{}, a{}, b{}, c{};
