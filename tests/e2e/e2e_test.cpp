@@ -428,31 +428,48 @@ std::string test_name(const std::string& s) {
     return r;
 }
 
+bool is_case(const fs::path& dir) {
+    return fs::is_directory(dir) && (fs::exists(dir / "cmd") || fs::exists(dir / "script"));
+}
+
+void register_case(const fs::path& c) {
+    const std::string suite = test_name(c.parent_path().filename().string());
+    const std::string name = test_name(c.filename().string());
+    testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                          [c]() -> testing::Test* { return new golden_case(c); });
+}
+
+// Every case directory, tools and cases in byte order.
 void register_cases() {
     if (!fs::exists(golden_dir)) return;
-    std::vector<fs::path> tools;
-    for (const auto& t : fs::directory_iterator(golden_dir))
-        if (t.is_directory()) tools.push_back(t.path());
-    std::sort(tools.begin(), tools.end());
-    for (const auto& tool : tools) {
-        std::vector<fs::path> cases;
-        for (const auto& c : fs::directory_iterator(tool))
-            if (c.is_directory() && (fs::exists(c.path() / "cmd") || fs::exists(c.path() / "script")))
-                cases.push_back(c.path());
-        std::sort(cases.begin(), cases.end());
-        const std::string suite = test_name(tool.filename().string());
-        for (const auto& c : cases) {
-            const std::string name = test_name(c.filename().string());
-            testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
-                                  [c]() -> testing::Test* { return new golden_case(c); });
-        }
-    }
+    std::vector<fs::path> cases;
+    for (const auto& tool : fs::directory_iterator(golden_dir))
+        if (tool.is_directory())
+            for (const auto& c : fs::directory_iterator(tool.path()))
+                if (is_case(c.path())) cases.push_back(c.path());
+    std::sort(cases.begin(), cases.end());
+    for (const auto& c : cases) register_case(c);
 }
 
 }  // namespace
 
+// e2e_test [gtest flags] [--case TOOL/CASE]: all cases, or the one named
+// (ctest runs each case so), which must exist: a name that finds no case is
+// a failure, never an empty run.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    register_cases();
+    if (argc == 3 && std::string(argv[1]) == "--case") {
+        const fs::path c = golden_dir / argv[2];
+        if (!is_case(c)) {
+            std::fprintf(stderr, "e2e_test: no case %s\n", c.c_str());
+            return 2;
+        }
+        register_case(c);
+    } else if (argc != 1) {
+        std::fprintf(stderr, "usage: e2e_test [gtest flags] [--case TOOL/CASE]\n");
+        return 2;
+    } else {
+        register_cases();
+    }
     return RUN_ALL_TESTS();
 }
