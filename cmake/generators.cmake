@@ -1,36 +1,69 @@
-# recgen_target(NAME DEFINITION)
-# Generates the four C sources of a record definition at build time. The
-# definition is copied into its own directory under the current binary
-# directory and converted there, so the outputs never land in the source
-# tree. The outputs are rebuilt when the definition or recgen itself changes,
-# and are listed in RECGEN_<NAME>_OUTPUTS (header, allocation, external,
-# initialization file) and RECGEN_<NAME>_DIR for the caller.
+# Build-time conversion of definition files by the converters.
 #
-# Inside this project the freshly built recgen is used; a project that only
-# includes this file uses the recgen found on PATH (or RECGEN_EXECUTABLE).
-function(recgen_target name definition)
-  if(TARGET recgen)
-    set(tool $<TARGET_FILE:recgen>)
-    set(tool_dep recgen)
-  else()
-    find_program(RECGEN_EXECUTABLE recgen REQUIRED)
-    set(tool ${RECGEN_EXECUTABLE})
-    set(tool_dep ${RECGEN_EXECUTABLE})
+# pctools_generate(TOOL NAME DEFINITION INPUT_EXT OUTPUT_EXT...)
+# The one rule behind recgen_target, pagegen_target and topicgen_target. The
+# definition is copied as <base><INPUT_EXT> into a directory of its own,
+# <binary dir>/<TOOL>_<NAME>, and TOOL runs there with <base> as its only
+# argument, so the outputs <base><OUTPUT_EXT>... never land in the source
+# tree. They are rebuilt when the definition or the tool itself changes, and
+# the caller gets <TOOL>_<NAME>_OUTPUTS (in the order of the extensions) and
+# <TOOL>_<NAME>_DIR, with TOOL in upper case (RECGEN_Cust_OUTPUTS).
+#
+# The tool is, in this order: the target of that name built in the same
+# project; the executable in <TOOL>_EXECUTABLE (RECGEN_EXECUTABLE) when set;
+# the imported target pctools::<TOOL> of the installed package; the program
+# of that name on PATH.
+function(pctools_generate tool name definition inext)
+  set(exts ${ARGN})
+  if(NOT exts)
+    message(FATAL_ERROR "pctools_generate(${tool} ${name}): no output extension given")
   endif()
+  string(TOUPPER "${tool}" var)
+  if(TARGET ${tool})
+    get_target_property(imported ${tool} IMPORTED)
+  endif()
+  if(TARGET ${tool} AND NOT imported)
+    set(exe $<TARGET_FILE:${tool}>)
+    set(exe_dep ${tool})
+  elseif(${var}_EXECUTABLE)
+    set(exe ${${var}_EXECUTABLE})
+    set(exe_dep ${${var}_EXECUTABLE})
+  elseif(TARGET pctools::${tool})
+    # The installed program is a file dependency, so a newly installed tool
+    # regenerates everything it made.
+    set(exe $<TARGET_FILE:pctools::${tool}>)
+    set(exe_dep $<TARGET_FILE:pctools::${tool}>)
+  else()
+    find_program(${var}_EXECUTABLE ${tool} REQUIRED)
+    set(exe ${${var}_EXECUTABLE})
+    set(exe_dep ${${var}_EXECUTABLE})
+  endif()
+
   get_filename_component(abs "${definition}" ABSOLUTE)
   get_filename_component(base "${definition}" NAME_WE)
-  set(dir "${CMAKE_CURRENT_BINARY_DIR}/recgen_${name}")
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/${tool}_${name}")
   file(MAKE_DIRECTORY "${dir}")
-  set(outs "${dir}/${base}.dh" "${dir}/${base}.da" "${dir}/${base}.dx" "${dir}/${base}.di")
+  set(outs "")
+  foreach(ext IN LISTS exts)
+    list(APPEND outs "${dir}/${base}${ext}")
+  endforeach()
   add_custom_command(
     OUTPUT ${outs}
-    COMMAND ${CMAKE_COMMAND} -E copy "${abs}" "${dir}/${base}.d"
-    COMMAND ${tool} "${base}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${abs}" "${dir}/${base}${inext}"
+    COMMAND ${exe} "${base}"
     WORKING_DIRECTORY "${dir}"
-    DEPENDS "${abs}" ${tool_dep}
-    COMMENT "Converting record definition ${base}.d"
+    DEPENDS "${abs}" ${exe_dep}
+    COMMENT "${tool}: converting ${base}${inext}"
     VERBATIM)
   set_source_files_properties(${outs} PROPERTIES GENERATED TRUE)
-  set(RECGEN_${name}_OUTPUTS ${outs} PARENT_SCOPE)
-  set(RECGEN_${name}_DIR "${dir}" PARENT_SCOPE)
+  set(${var}_${name}_OUTPUTS ${outs} PARENT_SCOPE)
+  set(${var}_${name}_DIR "${dir}" PARENT_SCOPE)
 endfunction()
+
+# recgen_target(NAME DEFINITION)
+# A record definition NAME.d: RECGEN_<NAME>_OUTPUTS holds the header,
+# allocation, external and initialization files (.dh .da .dx .di),
+# RECGEN_<NAME>_DIR their directory.
+macro(recgen_target name definition)
+  pctools_generate(recgen ${name} ${definition} .d .dh .da .dx .di)
+endmacro()
