@@ -9,12 +9,12 @@
 // and the program ends with status 1.
 //
 // A tool describes itself with a gen_profile (banner, usage, extensions and
-// the two facilities only pagegen has) and hands its language driver to
-// gen_main.
+// two facilities a language may ask for) and hands its language driver to
+// gen_main. The frame names no tool: each profile lives with its tool.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "iol.h"
@@ -36,20 +36,12 @@ struct gen_profile {
     const char* usage;    // printed when the command line is not one basename
     const char* inext;    // extension of the definition file
     const char* outext[gen_noutputs];  // extensions of the outputs, by gen_outfile
-    // Starts the standard window classes right after the runtime core, before
-    // the banner; null for a tool that does not use them. A hook rather than a
-    // direct call, so the frame itself never links the window classes.
-    void (*stdclasses)();
     bool rawmode;  // the tool may set gen_rawmode
     bool getstr;   // the tool reads heap values with gen_getstr
 };
 
 // Banner line 2 of every converter.
 extern const char gen_notice[];
-
-gen_profile gen_profile_recgen();
-// pagegen passes the window library's start of the standard classes.
-gen_profile gen_profile_pagegen(void (*stdclasses)());
 
 // ---- frame state (one run per process) ----------------------------------------
 
@@ -61,7 +53,6 @@ extern std::string gen_base;                 // basename as typed (any length)
 extern std::string gen_inname;               // basename + input extension
 extern std::string gen_outname[gen_noutputs];  // basename + output extensions
 extern iol_file gen_input;                   // the definition file, raw bytes
-extern std::FILE* gen_output[gen_noutputs];  // open outputs; null when absent
 extern char gen_line[gen_linesize];          // the current logical line
 extern const char* gen_cursor;               // scan position inside gen_line
 extern std::int16_t gen_lineno;              // physical lines read; 0 = none yet
@@ -70,17 +61,19 @@ extern bool gen_rawmode;                     // lines only trimmed (pagegen)
 
 // ---- program frame ------------------------------------------------------------
 
-// The whole run: runtime start, standard classes when the profile has them,
-// banner, gen_open, the driver, gen_close, runtime shutdown. Returns the exit
-// status of a successful run (0); every failure leaves through gen_error.
+// The whole run after the tool has started the runtime core (jmp_init, and
+// whatever the tool starts on top of it): banner, gen_open, the driver,
+// gen_close, runtime shutdown. Returns the exit status of a successful run
+// (0); every failure leaves through gen_error.
 int gen_main(const gen_profile& profile, int argc, char** argv, void (*driver)());
 
-// The start alone (runtime core, standard classes, banner); gen_main's first
-// step, separate so that tests can drive the frame line by line.
+// The profile taken and the banner printed; gen_main's first step, separate
+// so that tests can drive the frame line by line.
 void gen_start(const gen_profile& profile);
 
 // Checks the command line, builds the five names, opens the input and
-// creates the four outputs. Returns only on success.
+// creates the four outputs, each one a pending output of the runtime until
+// gen_close keeps it. Returns only on success.
 void gen_open(int argc, char** argv);
 
 // The usage line, then exit status 1 without a key wait.
@@ -94,8 +87,8 @@ void gen_close();
 // has been read; then gen_abandon.
 [[noreturn]] void gen_error(const char* message);
 
-// Closes the input, closes and deletes every output created so far, exit
-// status 1.
+// Closes the input and every output; jmp_abort then deletes the outputs
+// created so far and ends with status 1.
 [[noreturn]] void gen_abandon();
 
 // ---- lines and scanning ---------------------------------------------------------
@@ -122,7 +115,36 @@ void gen_getstr(char** p);
 // digits, the low 16 bits kept. Anything else is "? Illegal number".
 std::int16_t gen_getnum(const char* text);
 
+// Section reader: the next line with a command word, which goes into word
+// (lower-cased, at most size-1 characters kept); lines without a word are
+// skipped. True for a command, false when the word is the keyword that ends
+// the section. The end of the input before the keyword is gen_error(eofmsg).
+bool gen_nextcmd(char* word, std::uint16_t size, const char* keyword, const char* eofmsg);
+
+// A text option of a definition line ("file=", "desc=", ...) and the text it
+// sets (room for gen_strsize bytes); a repeated option replaces the earlier
+// value.
+struct gen_option {
+    const char* command;
+    char* value;
+};
+
+// When word is one of the options, reads its value (at most 139 characters)
+// into that option's text and answers true.
+bool gen_textopt(const char* word, const gen_option* options, std::size_t n);
+template <std::size_t N>
+bool gen_textopt(const char* word, const gen_option (&options)[N]) {
+    return gen_textopt(word, options, N);
+}
+
 // ---- output ----------------------------------------------------------------------
+
+// printf into a new string.
+[[gnu::format(printf, 1, 2)]] std::string gen_fmt(const char* format, ...);
+
+// One declaration, into the allocation file as it stands and into the
+// external file behind "extern "; blank adds an empty line after each.
+void gen_decl(const std::string& text, bool blank = false);
 
 // Formatted text into one output. Any write failure is reported as
 // "? Error writing output file" and ends the run.

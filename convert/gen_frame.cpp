@@ -1,9 +1,11 @@
 // Converter frame: start, file names, opening, the error report, abandoning
 // a run, closing, and the checked writes into the outputs.
 
+#include <algorithm>
 #include <cassert>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "gen.h"
 #include "plat.h"
@@ -11,45 +13,41 @@
 
 const char gen_notice[] = "Provided as is, without warranty of any kind.";
 
-gen_profile gen_profile_recgen() {
-    return gen_profile{
-        "RECGEN V1.1(106) - DDF Input file conversion",
-        gen_notice,
-        "Usage: recgen <basename>",
-        ".d",
-        {".dh", ".da", ".dx", ".di"},
-        nullptr,
-        false,
-        false,
-    };
-}
-
-gen_profile gen_profile_pagegen(void (*stdclasses)()) {
-    return gen_profile{
-        "PAGEGEN V1.1(111) - PDF Input file conversion",
-        gen_notice,
-        "Usage: pagegen <basename>",
-        ".p",
-        {".ph", ".pa", ".px", ".pi"},
-        stdclasses,
-        true,
-        true,
-    };
-}
-
 const gen_profile* gen_prof = nullptr;
 std::string gen_base;
 std::string gen_inname;
 std::string gen_outname[gen_noutputs];
 iol_file gen_input;
-std::FILE* gen_output[gen_noutputs] = {nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 
-// Outputs that exist on disk because this run created them. An output stays
-// here after gen_close has closed it, until the whole close succeeded, so that
-// a failed close still deletes every output.
-bool gen_created[gen_noutputs] = {false, false, false, false};
+// One generated file: a platform handle and a block buffer. The generated
+// text does not go through the 512-byte stream records, whose line ends are
+// CR LF; the block size is that of the disk, so a failing device shows its
+// failure at the same point of a run as it always has.
+struct gen_outstream {
+    int handle = -1;
+    std::size_t count = 0;
+    char buffer[4096];
+};
+
+gen_outstream gen_output[gen_noutputs];
+
+// Writes out what is waiting; false when the platform refused it.
+bool gen_drain(gen_outstream& out) {
+    const std::size_t n = out.count;
+    out.count = 0;
+    return n == 0 || plat_write(out.handle, out.buffer, n) == static_cast<long>(n);
+}
+
+// Drains and closes; false when either failed. The handle is gone either way.
+bool gen_shut(gen_outstream& out) {
+    if (out.handle < 0) return true;
+    const bool drained = gen_drain(out);
+    const bool closed = plat_close(out.handle) == 0;
+    out.handle = -1;
+    return drained && closed;
+}
 
 const char* const gen_openmsg[gen_noutputs] = {
     "? Error opening output header file",
@@ -64,8 +62,6 @@ const char gen_writemsg[] = "? Error writing output file";
 
 void gen_start(const gen_profile& profile) {
     gen_prof = &profile;
-    jmp_init();
-    if (profile.stdclasses != nullptr) profile.stdclasses();
     vid_putline(profile.banner);
     vid_putline(profile.notice);
 }
@@ -96,31 +92,28 @@ void gen_open(int argc, char** argv) {
     gen_cursor = gen_line;
     for (int i = 0; i < gen_noutputs; ++i) {
         gen_outname[i] = gen_base + gen_prof->outext[i];
-        gen_output[i] = nullptr;
-        gen_created[i] = false;
+        gen_output[i].handle = -1;
+        gen_output[i].count = 0;
     }
 
     iol_clear(&gen_input);
     if (iol_openr(&gen_input, gen_inname.c_str()) < 0) jmp_fatal("? Error opening input file");
 
     for (int i = 0; i < gen_noutputs; ++i) {
-        std::FILE* f = std::fopen(gen_outname[i].c_str(), "w");
-        if (f == nullptr) gen_error(gen_openmsg[i]);
-        gen_output[i] = f;
-        gen_created[i] = true;
+        const int h = plat_open(gen_outname[i].c_str(), plat_open_mode::write);
+        if (h < 0) gen_error(gen_openmsg[i]);
+        gen_output[i].handle = h;
+        jmp_outadd(gen_outname[i].c_str());
     }
 }
 
 void gen_close() {
     iol_close(&gen_input);
-    for (int i = 0; i < gen_noutputs; ++i) {
-        std::FILE* f = gen_output[i];
-        gen_output[i] = nullptr;
-        if (f == nullptr) continue;
-        const bool failed = std::ferror(f) != 0;
-        if (std::fclose(f) != 0 || failed) gen_error(gen_writemsg);
-    }
-    for (bool& c : gen_created) c = false;
+    // Every output is closed before any is kept, so that a failed close
+    // still deletes all four.
+    for (gen_outstream& out : gen_output)
+        if (!gen_shut(out)) gen_error(gen_writemsg);
+    for (const std::string& name : gen_outname) jmp_outkeep(name.c_str());
 }
 
 void gen_error(const char* message) {
@@ -143,38 +136,60 @@ void gen_error(const char* message) {
 
 void gen_abandon() {
     iol_close(&gen_input);
-    for (int i = 0; i < gen_noutputs; ++i) {
-        if (gen_output[i] != nullptr) {
-            std::fclose(gen_output[i]);  // the file goes anyway
-            gen_output[i] = nullptr;
-        }
-        if (gen_created[i]) {
-            plat_remove(gen_outname[i].c_str());
-            gen_created[i] = false;
-        }
-    }
+    for (gen_outstream& out : gen_output) gen_shut(out);  // the files go anyway
     jmp_abort();
 }
 
 namespace {
 
-std::FILE* gen_stream(gen_outfile out) {
-    assert(out >= 0 && out < gen_noutputs && gen_output[out] != nullptr);
-    return gen_output[out];
+// The bytes into one output's buffer, writing out each full block.
+void gen_write(gen_outfile which, const char* text, std::size_t n) {
+    assert(which >= 0 && which < gen_noutputs && gen_output[which].handle >= 0);
+    gen_outstream& out = gen_output[which];
+    while (n > 0) {
+        if (out.count == sizeof out.buffer && !gen_drain(out)) gen_error(gen_writemsg);
+        const std::size_t piece = std::min(n, sizeof out.buffer - out.count);
+        std::memcpy(out.buffer + out.count, text, piece);
+        out.count += piece;
+        text += piece;
+        n -= piece;
+    }
+}
+
+std::string gen_vfmt(const char* format, std::va_list args) {
+    std::va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
+    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0u, '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
 }
 
 }  // namespace
 
-void gen_printf(gen_outfile out, const char* format, ...) {
-    std::FILE* f = gen_stream(out);
+std::string gen_fmt(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    const int r = std::vfprintf(f, format, args);
+    std::string text = gen_vfmt(format, args);
     va_end(args);
-    if (r < 0 || std::ferror(f) != 0) gen_error(gen_writemsg);
+    return text;
+}
+
+void gen_printf(gen_outfile out, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const std::string text = gen_vfmt(format, args);
+    va_end(args);
+    gen_write(out, text.data(), text.size());
 }
 
 void gen_puts(gen_outfile out, const char* text) {
-    std::FILE* f = gen_stream(out);
-    if (std::fputs(text, f) < 0 || std::ferror(f) != 0) gen_error(gen_writemsg);
+    gen_write(out, text, std::char_traits<char>::length(text));
+}
+
+void gen_decl(const std::string& text, bool blank) {
+    const char* end = blank ? "\n\n" : "\n";
+    gen_printf(gen_alloc, "%s%s", text.c_str(), end);
+    gen_printf(gen_ext, "extern %s%s", text.c_str(), end);
 }

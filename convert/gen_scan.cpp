@@ -5,11 +5,9 @@
 #include <cassert>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "gen.h"
-#include "plat.h"
 #include "runtime.h"
 
 char gen_line[gen_linesize];
@@ -86,17 +84,28 @@ void gen_getstr(char** p) {
     char work[gen_strsize];
     gen_getval(work, sizeof work);
     const std::size_t n = std::strlen(work) + 1;
-    std::unique_ptr<char[]> s;
-    if (!plat_alloc_fault()) s.reset(new (std::nothrow) char[n]);
-    if (!s) gen_error("? Out of memory parsing line");
-    std::memcpy(s.get(), work, n);
-    char* value = s.get();
-    try {
-        gen_strings.push_back(std::move(s));
-    } catch (const std::bad_alloc&) {
-        gen_error("? Out of memory parsing line");
-    }
+    std::unique_ptr<char[]> s = jmp_newbuf(n);
+    if (s) std::memcpy(s.get(), work, n);
+    char* value = jmp_adopt(gen_strings, std::move(s));
+    if (value == nullptr) gen_error("? Out of memory parsing line");
     *p = value;
+}
+
+bool gen_nextcmd(char* word, std::uint16_t size, const char* keyword, const char* eofmsg) {
+    for (;;) {
+        if (gen_getline() != 0) gen_error(eofmsg);
+        if (gen_getcmd(word, size) == 0) return !str_eq(word, keyword);
+    }
+}
+
+bool gen_textopt(const char* word, const gen_option* options, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (str_eq(word, options[i].command)) {
+            gen_getval(options[i].value, gen_strsize);
+            return true;
+        }
+    }
+    return false;
 }
 
 std::int16_t gen_getnum(const char* text) {

@@ -106,6 +106,9 @@ int plat_close(int handle);                                   // 0 or -1
 std::string plat_resolve(const char* name);
 bool plat_exists(const char* name);
 int plat_remove(const char* name);  // deletes the resolved name; 0 or -1
+// Deletes exactly this name, never a look-alike found ignoring case (the
+// outputs a run created go this way); 0 or -1.
+int plat_unlink(const char* name);
 
 // ---- clock -------------------------------------------------------------------
 
@@ -125,3 +128,7 @@ plat_clock plat_now();
 // Asked before every allocation that may fail with a message; true means the
 // caller must behave as if the allocation had failed (test fault injection).
 bool plat_alloc_fault();
+
+// Asked by plat_write before it writes; true means the write must fail as a
+// full disk would (test fault injection).
+bool plat_write_fault();

@@ -100,6 +100,10 @@ long plat_read(int handle, void* buf, std::size_t n) {
 long plat_write(int handle, const void* buf, std::size_t n) {
     // Short writes (pipes, signals) are carried on; any error is a failure,
     // even after part of the data went out, so it is never taken for success.
+    if (plat_write_fault()) {
+        errno = ENOSPC;
+        return -1;
+    }
     const char* p = static_cast<const char*>(buf);
     std::size_t done = 0;
     while (done < n) {
@@ -136,4 +140,9 @@ bool plat_exists(const char* name) {
 int plat_remove(const char* name) {
     if (name == nullptr || *name == '\0') return -1;
     return ::unlink(plat_resolve(name).c_str()) == 0 ? 0 : -1;
+}
+
+int plat_unlink(const char* name) {
+    if (name == nullptr || *name == '\0') return -1;
+    return ::unlink(name) == 0 ? 0 : -1;
 }

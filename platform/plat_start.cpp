@@ -19,6 +19,8 @@ namespace {
 bool started = false;
 int alloc_countdown = 0;
 int alloc_calls = 0;
+int write_countdown = 0;
+int write_calls = 0;
 
 void at_exit() {
     plat_keyboard_atexit();
@@ -74,10 +76,22 @@ bool plat_alloc_fault() {
     return false;
 }
 
+bool plat_write_fault() {
+    ++write_calls;
+    if (write_countdown > 0 && --write_countdown == 0) return true;
+    return false;
+}
+
 void plat_memory_test_reset() {
     alloc_countdown = 0;
     alloc_calls = 0;
+    write_countdown = 0;
+    write_calls = 0;
 }
+
+void plat_test_fail_write(int n) { write_countdown = n > 0 ? n : 0; }
+
+int plat_test_write_calls() { return write_calls; }
 
 void plat_test_fail_alloc(int n) { alloc_countdown = n > 0 ? n : 0; }
 

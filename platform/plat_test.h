@@ -37,6 +37,13 @@ void plat_test_fail_alloc(int n);
 // Number of times plat_alloc_fault has been asked since the reset.
 int plat_test_alloc_calls();
 
+// Makes the n-th next plat_write fail as a full disk would (n = 1: the very
+// next one); 0 turns injection off. Only one fault fires.
+void plat_test_fail_write(int n);
+
+// Number of plat_write calls since the reset.
+int plat_test_write_calls();
+
 // Writes the transcript to the real stderr when the process exits, so that a
 // death test of a run that ends through exit() can compare all of it.
 void plat_test_transcript_at_exit();

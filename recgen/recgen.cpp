@@ -2,7 +2,9 @@
 // <basename>.dh, .da, .dx and .di for the library's data run time.
 
 #include "rg.h"
+#include "runtime.h"
 
 int main(int argc, char** argv) {
+    jmp_init();
     return rg_main(argc, argv);
 }

@@ -9,14 +9,12 @@
 // the sections end; the converter frame deletes all of it after any error.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "plat.h"
+#include "gen.h"
 
 constexpr std::uint16_t rg_namesize = 32;   // names and short values: 31 characters
 constexpr std::uint16_t rg_textsize = 140;  // option texts: 139 characters
@@ -80,39 +78,12 @@ extern std::vector<std::unique_ptr<rg_field>> rg_fields;
 extern std::vector<std::unique_ptr<rg_index>> rg_indexes;
 extern std::vector<std::unique_ptr<rg_key>> rg_keys;
 
-// A new default record at the end of a list, or null when there is no
-// memory for it (the callers report which definition failed).
-template <class T>
-T* rg_append(std::vector<std::unique_ptr<T>>& list) {
-    if (plat_alloc_fault()) return nullptr;
-    std::unique_ptr<T> rec(new (std::nothrow) T());
-    if (!rec) return nullptr;
-    T* p = rec.get();
-    try {
-        list.push_back(std::move(rec));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    return p;
-}
-
-// A text option of a definition line ("file=", "desc=", ...) and the text it
-// sets; a repeated option replaces the earlier value.
-struct rg_option {
-    const char* command;
-    char* value;
-};
-
-// When word is one of the options, reads its value (up to 139 characters)
-// into that option's text and answers true.
-bool rg_textopt(const char* word, const rg_option* options, std::size_t n);
-template <std::size_t N>
-bool rg_textopt(const char* word, const rg_option (&options)[N]) {
-    return rg_textopt(word, options, N);
-}
-
 // ---- the program ---------------------------------------------------------------
 
+// recgen's settings of the converter frame.
+extern const gen_profile rg_profile;
+
+// The whole program after jmp_init.
 int rg_main(int argc, char** argv);
 void rg_run();  // the driver: the four sections in order
 

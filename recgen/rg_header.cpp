@@ -14,10 +14,17 @@ std::vector<std::unique_ptr<rg_field>> rg_fields;
 std::vector<std::unique_ptr<rg_index>> rg_indexes;
 std::vector<std::unique_ptr<rg_key>> rg_keys;
 
-int rg_main(int argc, char** argv) {
-    static const gen_profile profile = gen_profile_recgen();
-    return gen_main(profile, argc, argv, rg_run);
-}
+const gen_profile rg_profile = {
+    "RECGEN V1.1(106) - DDF Input file conversion",
+    gen_notice,
+    "Usage: recgen <basename>",
+    ".d",
+    {".dh", ".da", ".dx", ".di"},
+    false,
+    false,
+};
+
+int rg_main(int argc, char** argv) { return gen_main(rg_profile, argc, argv, rg_run); }
 
 void rg_run() {
     rg_headsec();
@@ -62,7 +69,7 @@ std::uint8_t rg_typenum(const char* text) {
 
 void rg_headsec() {
     rg_defaults();
-    const rg_option texts[] = {
+    const gen_option texts[] = {
         {"file=", rg_rec.file},   {"desc=", rg_rec.desc},   {"hlp=", rg_rec.hlp},
         {"rnam=", rg_rec.rnam},   {"eabt=", rg_rec.eabt},   {"xpfnc=", rg_rec.xpfnc},
         {"demmax=", rg_rec.demmax},
@@ -70,35 +77,30 @@ void rg_headsec() {
     // The first word is taken whole, so that an over-long field name can be
     // refused rather than cut.
     char word[gen_linesize];
-    for (;;) {
-        if (gen_getline() != 0) gen_error("? Unexpected EOF before 'indexes' section");
-        if (gen_getcmd(word, sizeof word) != 0) continue;
-
+    while (gen_nextcmd(word, sizeof word, "indexes", "? Unexpected EOF before 'indexes' section")) {
         if (str_eq(word, "prefix=")) {
             if (rg_rec.count != 0) gen_error("? Prefix cannot be changed after fields defined");
             gen_getval(rg_rec.prefix, sizeof rg_rec.prefix);
             continue;
         }
-        if (rg_textopt(word, texts)) continue;
+        if (gen_textopt(word, texts)) continue;
         if (str_eq(word, "recsiz=")) {
             char value[rg_namesize];
             gen_getval(value, sizeof value);
             rg_rec.recsiz = gen_getnum(value);
-        } else if (str_eq(word, "indexes")) {
-            rg_wrheader();
-            rg_wrdeclheads();
-            rg_wrinithead();
-            return;
         } else if (word[0] != '\0' && word[str_len(word) - 1] == '=') {
             gen_error("? Unrecognized command");
         } else {
             rg_deffield(word);
         }
     }
+    rg_wrheader();
+    rg_wrdeclheads();
+    rg_wrinithead();
 }
 
 void rg_deffield(const char* name) {
-    rg_field* f = rg_append(rg_fields);
+    rg_field* f = jmp_append(rg_fields);
     if (f == nullptr) gen_error("? Out of memory defining field");
     rg_rec.count = static_cast<std::int16_t>(rg_rec.count + 1);
     if (std::strlen(name) > rg_namesize - 1u) gen_error("? Field name too long");

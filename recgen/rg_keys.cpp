@@ -4,69 +4,34 @@
 #include "rg.h"
 #include "runtime.h"
 
-namespace {
-
-bool rg_addkeyfld(rg_key& key) {
-    if (plat_alloc_fault()) return false;
-    try {
-        key.fields.push_back(rg_keyfld{nullptr});
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool rg_textopt(const char* word, const rg_option* options, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        if (str_eq(word, options[i].command)) {
-            gen_getval(options[i].value, rg_textsize);
-            return true;
-        }
-    }
-    return false;
-}
-
 void rg_idxsec() {
     rg_wridxheads();
-    for (;;) {
-        if (gen_getline() != 0) gen_error("? Unexpected EOF before 'keys' section");
-        char name[rg_namesize];
-        if (gen_getcmd(name, sizeof name) != 0) continue;
-        if (str_eq(name, "keys")) {
-            rg_wrkeysline();
-            return;
-        }
+    char name[rg_namesize];
+    while (gen_nextcmd(name, sizeof name, "keys", "? Unexpected EOF before 'keys' section")) {
 
-        rg_index* x = rg_append(rg_indexes);
+        rg_index* x = jmp_append(rg_indexes);
         if (x == nullptr) gen_error("? Out of memory defining index");
         str_cpy(x->name, name);
         str_cpy(x->file, "\"index.dat\"");
         str_cpy(x->desc, "\"index file\"");
         str_cpy(x->bfac, "8");
         str_cpy(x->mksz, "63");
-        const rg_option options[] = {
+        const gen_option options[] = {
             {"file=", x->file}, {"desc=", x->desc}, {"bfac=", x->bfac}, {"mksz=", x->mksz}};
 
         char word[rg_textsize];
         while (gen_getcmd(word, sizeof word) == 0)
-            if (!rg_textopt(word, options)) gen_error("? Illegal option in 'index' command");
+            if (!gen_textopt(word, options)) gen_error("? Illegal option in 'index' command");
         rg_wrindex(*x);
     }
+    rg_wrkeysline();
 }
 
 void rg_keysec() {
-    for (;;) {
-        if (gen_getline() != 0) gen_error("? Unexpected EOF before 'code' section");
-        char name[rg_namesize];
-        if (gen_getcmd(name, sizeof name) != 0) continue;
-        if (str_eq(name, "code")) {
-            rg_wrkeys();
-            return;
-        }
+    char name[rg_namesize];
+    while (gen_nextcmd(name, sizeof name, "code", "? Unexpected EOF before 'code' section")) {
 
-        rg_key* k = rg_append(rg_keys);
+        rg_key* k = jmp_append(rg_keys);
         if (k == nullptr) gen_error("? Out of memory defining key");
         str_cpy(k->name, name);
         k->index = nullptr;
@@ -74,7 +39,7 @@ void rg_keysec() {
         str_cpy(k->bufsiz, "ddf_kb_siz");
         k->fnc[0] = '\0';
         str_cpy(k->min, "1");
-        const rg_option options[] = {
+        const gen_option options[] = {
             {"prefix=", k->prefix}, {"bufsiz=", k->bufsiz}, {"min=", k->min}, {"fnc=", k->fnc}};
 
         char word[rg_textsize];
@@ -84,11 +49,11 @@ void rg_keysec() {
                 gen_getval(value, sizeof value);
                 k->index = rg_findindex(value);
             } else if (str_eq(word, "fld=")) {
-                if (!rg_addkeyfld(*k)) gen_error("? Out of memory defining field for key");
+                if (!jmp_push(k->fields, rg_keyfld{nullptr})) gen_error("? Out of memory defining field for key");
                 char value[rg_namesize];
                 gen_getval(value, sizeof value);
                 k->fields.back().field = rg_findfield(value);
-            } else if (!rg_textopt(word, options)) {
+            } else if (!gen_textopt(word, options)) {
                 gen_error("? Illegal option in 'key' command");
             }
         }
@@ -96,6 +61,7 @@ void rg_keysec() {
         if (k->fnc[0] == '\0' && k->fields.empty())
             gen_error("? Either 'fld=' or 'fnc=' must be given in 'key' command");
     }
+    rg_wrkeys();
 }
 
 const rg_index* rg_findindex(const char* name) {

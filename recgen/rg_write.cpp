@@ -12,31 +12,6 @@
 
 namespace {
 
-[[gnu::format(printf, 1, 2)]] std::string rg_fmt(const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    std::va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0u, '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, again);
-    va_end(again);
-    return text;
-}
-
-// One declaration, into the allocation file as it stands and into the
-// external file behind "extern"; blank adds an empty line after it.
-void rg_decl(const std::string& text, bool blank = false) {
-    if (blank) {
-        gen_printf(gen_alloc, "%s\n\n", text.c_str());
-        gen_printf(gen_ext, "extern %s\n\n", text.c_str());
-    } else {
-        gen_printf(gen_alloc, "%s\n", text.c_str());
-        gen_printf(gen_ext, "extern %s\n", text.c_str());
-    }
-}
-
 // The member of the record buffer structure for one field.
 void rg_member(const rg_field& f) {
     switch (f.type) {
@@ -111,13 +86,13 @@ void rg_wrdeclheads() {
     gen_puts(gen_alloc, "/* Memory allocation. */\n\n");
     gen_puts(gen_ext, "/* External declarations. */\n\n");
     const std::string include =
-        rg_fmt("#ifndef %s_fcnt\n#include \"%s\"\n#endif\n\n", p, gen_outname[gen_hdr].c_str());
+        gen_fmt("#ifndef %s_fcnt\n#include \"%s\"\n#endif\n\n", p, gen_outname[gen_hdr].c_str());
     gen_puts(gen_alloc, include.c_str());
     gen_puts(gen_ext, include.c_str());
-    rg_decl(rg_fmt("%s_buf %s_b;", p, p));
-    rg_decl(rg_fmt("%s_nam %s_fn;", p, p));
-    rg_decl(rg_fmt("ddf_rec %s_r;", p));
-    rg_decl(rg_fmt("ddf_fld %s_f[%s_fcnt];", p, p), true);
+    gen_decl(gen_fmt("%s_buf %s_b;", p, p));
+    gen_decl(gen_fmt("%s_nam %s_fn;", p, p));
+    gen_decl(gen_fmt("ddf_rec %s_r;", p));
+    gen_decl(gen_fmt("ddf_fld %s_f[%s_fcnt];", p, p), true);
 }
 
 void rg_wrinithead() {
@@ -147,7 +122,7 @@ void rg_wrindex(const rg_index& x) {
     const char* p = rg_rec.prefix;
     gen_printf(gen_init, " ddf_setidx(&%s_i_%s,%s,\n  %s,%s,%s);\n", p, x.name, x.file, x.desc,
                x.bfac, x.mksz);
-    rg_decl(rg_fmt("ddf_idx %s_i_%s;", p, x.name));
+    gen_decl(gen_fmt("ddf_idx %s_i_%s;", p, x.name));
 }
 
 void rg_wrkeysline() {
@@ -163,9 +138,9 @@ void rg_wrkeys() {
     gen_puts(gen_init, " /* Define keys. */\n");
     for (const auto& k : rg_keys) {
         const char* n = k->name;
-        rg_decl(rg_fmt("ddf_key %s_k_%s;", p, n));
-        rg_decl(rg_fmt("pl_uc %s_ko_%s[%s];", p, n, k->bufsiz));
-        rg_decl(rg_fmt("pl_uc %s_kn_%s[%s];", p, n, k->bufsiz), true);
+        gen_decl(gen_fmt("ddf_key %s_k_%s;", p, n));
+        gen_decl(gen_fmt("pl_uc %s_ko_%s[%s];", p, n, k->bufsiz));
+        gen_decl(gen_fmt("pl_uc %s_kn_%s[%s];", p, n, k->bufsiz), true);
         const std::string fnc = rg_keyfnc(*k);
         gen_printf(gen_hdr, "int %s(ddf_rep rep,pl_str buf);\n", fnc.c_str());
         gen_printf(gen_init, " ddf_setkey(&%s_k_%s,(pl_fnc)%s,&%s_i_%s,\n", p, n, fnc.c_str(), p,

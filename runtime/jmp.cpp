@@ -2,7 +2,10 @@
 // fatal exit that every tool goes through.
 #include "jmp.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "key.h"
 #include "plat.h"
@@ -14,6 +17,9 @@ jmp_fn jmp_exithook = nullptr;
 namespace {
 
 std::int16_t hooks_installed = 0;
+
+// The outputs this run created and has not kept yet, in creation order.
+std::vector<std::string> pending_outputs;
 
 }  // namespace
 
@@ -39,6 +45,7 @@ void jmp_term() {
 
 void jmp_abort() {
     jmp_term();
+    jmp_outdelete();
     std::exit(1);
 }
 
@@ -75,3 +82,21 @@ std::int16_t jmp_brkchk() {
 std::int16_t jmp_nop() { return 0; }
 
 void jmp_ignore(const void* p) { (void)p; }
+
+void jmp_outadd(const char* name) {
+    // A few short names per run: this is not an allocation a tool reports,
+    // so it takes no part in the fault countdown.
+    pending_outputs.emplace_back(name);
+}
+
+void jmp_outkeep(const char* name) {
+    const auto it = std::find(pending_outputs.begin(), pending_outputs.end(), name);
+    if (it != pending_outputs.end()) pending_outputs.erase(it);
+}
+
+void jmp_outdelete() {
+    for (const std::string& name : pending_outputs) plat_unlink(name.c_str());
+    pending_outputs.clear();
+}
+
+bool jmp_allocfault() { return plat_alloc_fault(); }

@@ -2,7 +2,14 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 // Shared hook type: no arguments, 16-bit answer.
 using jmp_fn = std::int16_t (*)();
@@ -35,3 +42,88 @@ void jmp_ignore(const void* p);
 // empty one of the runtime (runtime_nowin), so a tool without windows links
 // no window code.
 void jmp_winstart();
+
+// ---- pending outputs ---------------------------------------------------------
+// A file that a run has created and that must not survive a failed run. Every
+// exit through jmp_abort (and so jmp_fatal) deletes each pending output by the
+// exact name it was registered with; a tool that closed an output
+// successfully keeps it with jmp_outkeep. jmp_term alone (the successful end)
+// deletes nothing.
+
+void jmp_outadd(const char* name);
+void jmp_outkeep(const char* name);
+// Deletes every pending output now and forgets them all (jmp_abort's step).
+void jmp_outdelete();
+
+// ---- allocation ----------------------------------------------------------------
+// Every allocation that a tool reports as "? Out of memory ..." goes through
+// these: none throws, each answers failure both when the system has no memory
+// and when the test seam's countdown says this allocation fails.
+
+// True when the next allocation must be taken as failed (test seam).
+bool jmp_allocfault();
+
+// A new value-initialised object, or null.
+template <class T>
+std::unique_ptr<T> jmp_new() {
+    if (jmp_allocfault()) return nullptr;
+    return std::unique_ptr<T>(new (std::nothrow) T());
+}
+
+// An array of n default-initialised elements, or null.
+template <class T>
+std::unique_ptr<T[]> jmp_newarr(std::size_t n) {
+    if (jmp_allocfault()) return nullptr;
+    return std::unique_ptr<T[]>(new (std::nothrow) T[n]);
+}
+
+// A buffer of n bytes, or null.
+inline std::unique_ptr<char[]> jmp_newbuf(std::size_t n) { return jmp_newarr<char>(n); }
+
+// Runs an allocating step and answers whether it had the memory. Only the
+// helpers below use it: the fault check stands before each of them, so a
+// test reaches every failure path through the countdown.
+template <class F>
+bool jmp_tryalloc(F&& step) {
+    try {
+        step();
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return true;
+}
+
+// Room for n elements (n characters of a string); false when there is none.
+// What the container holds is kept either way.
+template <class C>
+bool jmp_reserve(C& c, std::size_t n) {
+    if (n <= c.capacity()) return true;
+    if (jmp_allocfault()) return false;
+    return jmp_tryalloc([&] { c.reserve(n); });
+}
+
+// Adds a copy of value at the end; false when there is no memory for it.
+template <class T>
+bool jmp_push(std::vector<T>& v, const T& value) {
+    if (jmp_allocfault()) return false;
+    return jmp_tryalloc([&] { v.push_back(value); });
+}
+
+// Hands a record that was just allocated to the list that owns it; null
+// when there is no memory for its place in the list (the record is freed).
+template <class T>
+typename std::unique_ptr<T>::pointer jmp_adopt(std::vector<std::unique_ptr<T>>& list,
+                                              std::unique_ptr<T> rec) {
+    const auto p = rec.get();
+    if (!rec || !jmp_tryalloc([&] { list.push_back(std::move(rec)); })) return nullptr;
+    return p;
+}
+
+// A new value-initialised record at the end of a list that owns its records,
+// or null when there is no memory for it.
+template <class T>
+T* jmp_append(std::vector<std::unique_ptr<T>>& list) {
+    return jmp_adopt(list, jmp_new<T>());
+}

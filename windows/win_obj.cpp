@@ -89,13 +89,15 @@ void win_start() {
 // ---- title providers ------------------------------------------------------------
 
 std::uintptr_t win_ctxalloc(std::size_t size) {
-    if (plat_alloc_fault()) return 0;
-    std::byte* block = new (std::nothrow) std::byte[size == 0 ? 1 : size]();
-    return reinterpret_cast<std::uintptr_t>(block);
+    const std::size_t n = size == 0 ? 1 : size;
+    std::unique_ptr<char[]> block = jmp_newbuf(n);
+    if (!block) return 0;
+    std::memset(block.get(), 0, n);
+    return reinterpret_cast<std::uintptr_t>(block.release());
 }
 
 void win_ctxfree(std::uintptr_t ctx) {
-    if (ctx != 0) delete[] reinterpret_cast<std::byte*>(ctx);
+    if (ctx != 0) delete[] reinterpret_cast<char*>(ctx);
 }
 
 void win_setttl(win_ttlfn fn, std::uintptr_t ctx, std::uint16_t owned) {
@@ -118,8 +120,7 @@ std::int16_t win_create(win_obj** out, win_cls* cls, std::int16_t top, std::int1
         if (!inside) return -1;
     }
 
-    std::unique_ptr<win_obj> rec;
-    if (!plat_alloc_fault()) rec.reset(new (std::nothrow) win_obj{});
+    std::unique_ptr<win_obj> rec = jmp_new<win_obj>();
     if (out != nullptr) *out = rec.get();
     if (!rec) return -1;
     ++win_count;
@@ -133,17 +134,16 @@ std::int16_t win_create(win_obj** out, win_cls* cls, std::int16_t top, std::int1
     w->cols = static_cast<std::uint8_t>(right - left + 1);
 
     // Without memory for the copy the window simply has no title.
-    if (title != nullptr && !plat_alloc_fault()) {
+    if (title != nullptr) {
         const std::size_t size = std::strlen(title) + 1;
-        w->title.reset(new (std::nothrow) char[size]);
+        w->title = jmp_newbuf(size);
         if (w->title) std::memcpy(w->title.get(), title, size);
     }
 
     // The armed provider goes to this window only, with or without memory
     // for its record; an owned context that finds no record is freed here.
     if (win_nextttl.fn != nullptr) {
-        std::unique_ptr<win_ttl> ttl;
-        if (!plat_alloc_fault()) ttl.reset(new (std::nothrow) win_ttl);
+        std::unique_ptr<win_ttl> ttl = jmp_new<win_ttl>();
         if (ttl) {
             ttl->fn = win_nextttl.fn;
             ttl->ctx = win_nextttl.ctx;
@@ -225,8 +225,7 @@ std::int16_t win_save(win_obj* w, win_block* buf) {
     if (w == nullptr || buf == nullptr) return -1;
     const std::size_t need = cell_count(w) * 2;
     if (!buf->bytes) {
-        if (plat_alloc_fault()) return -1;
-        buf->bytes.reset(new (std::nothrow) std::uint8_t[need == 0 ? 1 : need]);
+        buf->bytes = jmp_newarr<std::uint8_t>(need == 0 ? 1 : need);
         if (!buf->bytes) return -1;
         buf->size = need;
     }

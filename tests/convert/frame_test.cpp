@@ -10,6 +10,7 @@
 
 #include "convert_fixture.h"
 #include "gen.h"
+#include "rg.h"
 #include "runtime.h"
 
 using namespace convert_test;
@@ -25,18 +26,18 @@ const std::string pagegen_banner =
     "PAGEGEN V1.1(111) - PDF Input file conversion\n"
     "Provided as is, without warranty of any kind.\n";
 
-// The standard classes of the pagegen profile: a stand-in that records what
-// the console showed when it was called.
-bool stdclasses_called = false;
-std::string transcript_at_stdclasses;
-void fake_stdclasses() {
-    stdclasses_called = true;
-    plat_flush();
-    transcript_at_stdclasses = plat_test_transcript();
-}
-
-const gen_profile recgen = gen_profile_recgen();
-const gen_profile pagegen = gen_profile_pagegen(fake_stdclasses);
+// recgen's own profile, and a profile with the two facilities of the page
+// language (raw lines and heap values).
+const gen_profile& recgen = rg_profile;
+const gen_profile pagegen = {
+    "PAGEGEN V1.1(111) - PDF Input file conversion",
+    gen_notice,
+    "Usage: pagegen <basename>",
+    ".p",
+    {".ph", ".pa", ".px", ".pi"},
+    true,
+    true,
+};
 
 // The report of gen_error once a line has been read.
 std::string report(const std::string& message, int lineno, const std::string& line) {
@@ -53,8 +54,6 @@ protected:
 
     void SetUp() override {
         plat_test_reset();
-        stdclasses_called = false;
-        transcript_at_stdclasses.clear();
         base = (dir / "t").string();
     }
     void TearDown() override {
@@ -69,6 +68,7 @@ protected:
     }
     // Starts the frame on the scratch basename, as "<tool> <dir>/t".
     void open(const gen_profile& p = recgen) {
+        jmp_init();
         gen_start(p);
         args a({"tool", base});
         gen_open(a.argc(), a.data());
@@ -90,6 +90,7 @@ TEST_F(frame, not_one_argument_prints_usage_and_creates_nothing) {
         EXPECT_EXIT(
             {
                 plat_test_transcript_at_exit();
+                jmp_init();
                 gen_start(recgen);
                 args a(words);
                 gen_open(a.argc(), a.data());
@@ -102,6 +103,7 @@ TEST_F(frame, not_one_argument_prints_usage_and_creates_nothing) {
 TEST_F(frame, names_are_basename_plus_extensions_of_any_length) {
     base = (dir / std::string(200, 'n')).string() + ".v2";
     write_file(base + ".p", "x\n");
+    jmp_init();
     gen_start(pagegen);
     args a({"pagegen", base});
     gen_open(a.argc(), a.data());
@@ -172,18 +174,9 @@ TEST_F(frame, successful_close_keeps_the_four_outputs) {
     EXPECT_EQ(transcript(), recgen_banner);
 }
 
-TEST_F(frame, start_runs_the_profiles_standard_classes_before_the_banner) {
-    input("x\n", ".p");
-    open(pagegen);
-    EXPECT_TRUE(stdclasses_called);
-    EXPECT_EQ(transcript_at_stdclasses, "");
-    EXPECT_EQ(transcript(), pagegen_banner);
-}
-
 TEST_F(frame, recgen_profile) {
     EXPECT_STREQ(recgen.inext, ".d");
     EXPECT_STREQ(recgen.usage, "Usage: recgen <basename>");
-    EXPECT_EQ(recgen.stdclasses, nullptr);
     EXPECT_FALSE(recgen.rawmode);
     EXPECT_FALSE(recgen.getstr);
     EXPECT_TRUE(pagegen.rawmode);

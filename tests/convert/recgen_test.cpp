@@ -40,6 +40,7 @@ protected:
     void definition(const std::string& text) { write_file(dir / "r.d", text); }
     int run() {
         args a({"recgen", base});
+        jmp_init();
         return rg_main(a.argc(), a.data());
     }
 };
