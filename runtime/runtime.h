@@ -2,6 +2,7 @@
 #pragma once
 
 #include "iol.h"
+#include "ips.h"
 #include "jmp.h"
 #include "key.h"
 #include "lst.h"
