@@ -58,18 +58,24 @@ void diag_fail(const char* message) {
     jmp_abort();
 }
 
+const char diag_banner[] = "DIAGSIFT 1.01 - Scan compiler output for errors";
+
+const char* const diag_usagetext[diag_usagelines] = {
+    "",
+    "Usage: DIAGSIFT <file>",
+    "",
+    "Checks each line in <file> for text indicating a fatal",
+    "compiler error or an unacceptable warning.",
+};
+
 void diag_usage() {
-    vid_nl();
-    vid_putline("Usage: DIAGSIFT <file>");
-    vid_nl();
-    vid_putline("Checks each line in <file> for text indicating a fatal");
-    vid_putline("compiler error or an unacceptable warning.");
+    for (const char* line : diag_usagetext) vid_putline(line);
     jmp_abort();
 }
 
 int diag_main(int argc, char** argv) {
     jmp_init();
-    vid_putline("DIAGSIFT 1.01 - Scan compiler output for errors");
+    vid_putline(diag_banner);
     vid_putline("Provided as is, without warranty of any kind.");
     diag_count = 0;
     if (argc != 2) diag_usage();

@@ -13,6 +13,11 @@ extern std::string diag_file;
 // wrapping, so a huge failing log can never count as clean.
 extern std::int16_t diag_count;
 
+// Banner line 1, and the usage text (one entry a line, "" an empty line).
+extern const char diag_banner[];
+constexpr int diag_usagelines = 5;
+extern const char* const diag_usagetext[diag_usagelines];
+
 // The whole run; returns the exit status of a clean file (0). Every failure
 // ends the program with status 1.
 int diag_main(int argc, char** argv);

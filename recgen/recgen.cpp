@@ -5,6 +5,8 @@
 #include "runtime.h"
 
 int main(int argc, char** argv) {
+    const char* const usage[] = {rg_profile.usage};
+    jmp_stdargs(argc, argv, {"recgen", rg_profile.banner, usage});
     jmp_init();
     return rg_main(argc, argv);
 }

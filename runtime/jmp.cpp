@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -100,3 +101,43 @@ void jmp_outdelete() {
 }
 
 bool jmp_allocfault() { return plat_alloc_fault(); }
+
+// The package and version come from the build (the project's own version).
+#ifndef JMP_PACKAGE
+#define JMP_PACKAGE "pctools"
+#endif
+#ifndef JMP_VERSION
+#define JMP_VERSION "0"
+#endif
+
+namespace {
+
+// Writes text to standard output; false when it did not all go out.
+bool jmp_outtext(const char* text) {
+    const std::size_t n = std::strlen(text);
+    return plat_write(1, text, n) == static_cast<long>(n);
+}
+
+}  // namespace
+
+void jmp_stdargs(int argc, char** argv, const jmp_about& about) {
+    if (argc != 2) return;
+    const bool help = std::strcmp(argv[1], "--help") == 0;
+    if (!help && std::strcmp(argv[1], "--version") != 0) return;
+    // Only the descriptors and the broken-pipe rule of the platform start:
+    // the console, the keys and the window system stay untouched.
+    plat_start();
+    bool ok = true;
+    if (help) {
+        for (const char* line : about.usage) ok = ok && jmp_outtext(line) && jmp_outtext("\n");
+    } else {
+        if (about.banner != nullptr) ok = jmp_outtext(about.banner) && jmp_outtext("\n");
+        ok = ok && jmp_outtext(about.name) && jmp_outtext(" (" JMP_PACKAGE ") " JMP_VERSION "\n");
+    }
+    if (!ok) {
+        static const char message[] = "? Error writing output\n";
+        plat_write(2, message, sizeof message - 1);
+        std::exit(1);
+    }
+    std::exit(0);
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -42,6 +43,24 @@ void jmp_ignore(const void* p);
 // empty one of the runtime (runtime_nowin), so a tool without windows links
 // no window code.
 void jmp_winstart();
+
+// ---- --help and --version ------------------------------------------------------
+// The two answers every Linux command gives. A tool's main calls jmp_stdargs
+// first, before jmp_init; no command line a tool took before can mean either
+// (no definition or log file name begins with "--").
+
+// What a tool tells about itself.
+struct jmp_about {
+    const char* name;                    // the command, as typed
+    const char* banner;                  // banner line 1; null for a tool without one
+    std::span<const char* const> usage;  // the usage text, one entry a line ("" empty)
+};
+
+// When the only argument is "--help" or "--version", writes the usage text,
+// or the banner line and "<name> (<package>) <version>", to standard output
+// and ends the program with status 0; with status 1 and "? Error writing
+// output" when standard output does not take it. Otherwise does nothing.
+void jmp_stdargs(int argc, char** argv, const jmp_about& about);
 
 // ---- pending outputs ---------------------------------------------------------
 // A file that a run has created and that must not survive a failed run. Every

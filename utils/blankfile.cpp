@@ -20,5 +20,8 @@ int blank_main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The usage without the "? " of a diagnostic: asked for, it is no error.
+    const char* const usage[] = {"Usage: BLANKFILE filename"};
+    jmp_stdargs(argc, argv, {"blankfile", nullptr, usage});
     return blank_main(argc, argv);
 }

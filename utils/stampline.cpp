@@ -15,14 +15,19 @@
 
 namespace {
 
+// One entry a line, "" an empty line; the first is also the banner line.
+const char* const stamp_usagetext[] = {
+    "STAMPLINE 1.0 - Append text to log file",
+    "",
+    "Usage:",
+    "  stampline <anytext>",
+    "",
+    "<anytext> is written to STDOUT, prefixed by date and time.",
+    "Use the >> or > DOS output redirection syntax to save in a file.",
+};
+
 [[noreturn]] void stamp_usage() {
-    vid_putline("STAMPLINE 1.0 - Append text to log file");
-    vid_nl();
-    vid_putline("Usage:");
-    vid_putline("  stampline <anytext>");
-    vid_nl();
-    vid_putline("<anytext> is written to STDOUT, prefixed by date and time.");
-    vid_putline("Use the >> or > DOS output redirection syntax to save in a file.");
+    for (const char* line : stamp_usagetext) vid_putline(line);
     jmp_abort();
 }
 
@@ -72,5 +77,8 @@ int stamp_main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // "stampline --help" alone asks for the usage; with any second word the
+    // text is stamped like any other.
+    jmp_stdargs(argc, argv, {"stampline", stamp_usagetext[0], stamp_usagetext});
     return stamp_main(argc, argv);
 }

@@ -1,0 +1,51 @@
+# What `cmake --install` puts under the prefix, and the Debian package of the
+# same files (`cpack -G DEB` in the build directory):
+#   bin/<tool>                     the tools
+#   share/man/man1/<tool>.1        one manual page per tool
+#   lib/cmake/pctools/             the package: find_package(pctools) imports
+#                                  pctools::<tool> and defines the generator
+#                                  functions of generators.cmake
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+# The installed tools. A tool joins this list together with its manual page.
+set(PCTOOLS_INSTALLED recgen diagsift stampline blankfile)
+
+set(PCTOOLS_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/pctools)
+
+install(TARGETS ${PCTOOLS_INSTALLED} EXPORT pctoolsTargets
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(EXPORT pctoolsTargets NAMESPACE pctools:: DESTINATION ${PCTOOLS_CMAKEDIR})
+
+configure_package_config_file(cmake/pctoolsConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/pctoolsConfig.cmake
+  INSTALL_DESTINATION ${PCTOOLS_CMAKEDIR})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/pctoolsConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${CMAKE_CURRENT_BINARY_DIR}/pctoolsConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/pctoolsConfigVersion.cmake
+  cmake/generators.cmake
+  DESTINATION ${PCTOOLS_CMAKEDIR})
+
+# Manual pages carry the project version and the date of this release, filled
+# in at configure time.
+set(PCTOOLS_DATE 2026-12-22)
+foreach(tool IN LISTS PCTOOLS_INSTALLED)
+  configure_file(man/${tool}.1.in ${CMAKE_CURRENT_BINARY_DIR}/man/${tool}.1 @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/${tool}.1
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+set(CPACK_PACKAGE_NAME pctools)
+set(CPACK_PACKAGE_VENDOR "pctools")
+set(CPACK_PACKAGE_CONTACT "pctools maintainers <pctools@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+# The libraries the tools link (libc, libstdc++, libgcc) are read off the
+# binaries by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cmake (>= 3.20)")
+include(CPack)
