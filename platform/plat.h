@@ -1,5 +1,5 @@
 // The Linux layer under the runtime core: screen, keyboard, break key, files,
-// clock and memory faults. Everything that touches the operating system lives
+// directories, child processes, clock and memory faults. Everything that touches the operating system lives
 // behind this header; the runtime and the tools never include a system header
 // for these services themselves.
 #pragma once
@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- start -------------------------------------------------------------
 
@@ -100,15 +101,73 @@ long plat_write(int handle, const void* buf, std::size_t n);  // count written, 
 long plat_seek(int handle, long offset);                      // new position or -1
 int plat_close(int handle);                                   // 0 or -1
 
-// Existing-name lookup: the name itself when it exists, else the entry of its
-// directory whose last component matches ignoring ASCII case (first in byte
-// order), else the name unchanged.
+// Existing-name lookup: the name itself when it exists; else it is found
+// component by component, each directory component and the last one being
+// the entry as given when it exists, else the entry of its directory that
+// matches it ignoring ASCII letter case (the first in byte order when several
+// do). From the first component that cannot be found on, the rest of the name
+// stays as given. Reading and appending opens, existence tests and deletions
+// go through it; so do a created file's directories (plat_resolve_dir), the
+// new entry itself keeping the name as given.
 std::string plat_resolve(const char* name);
+std::string plat_resolve_dir(const char* name);
 bool plat_exists(const char* name);
 int plat_remove(const char* name);  // deletes the resolved name; 0 or -1
 // Deletes exactly this name, never a look-alike found ignoring case (the
 // outputs a run created go this way); 0 or -1.
 int plat_unlink(const char* name);
+
+// ---- directories ---------------------------------------------------------------
+
+// Entry attribute bits, as the PC's directory services gave them. On Linux
+// only the directory bit ever occurs.
+constexpr std::uint8_t plat_attr_hidden = 0x02;
+constexpr std::uint8_t plat_attr_system = 0x04;
+constexpr std::uint8_t plat_attr_volume = 0x08;
+constexpr std::uint8_t plat_attr_dir = 0x10;
+
+struct plat_dirent {
+    std::string name;            // as stored on disk
+    std::uint8_t attrib = 0;     // plat_attr_dir for a directory, else 0
+    bool link = false;           // a symbolic link (to a directory when attrib says so)
+};
+
+// The enumeration of one directory. Linux lists a directory in no useful
+// order, so all its entries are read at the first step and handed out in
+// byte order of their names: the same tree always gives the same walk.
+struct plat_find {
+    std::vector<plat_dirent> entries;
+    std::size_t next = 0;
+    plat_dirent entry;           // the current entry
+};
+
+// Starts enumerating a directory: directory is a path ending in '/' (found
+// ignoring case like any existing name), or empty for the current directory.
+// Every entry is listed, "." and ".." included, plain files always and
+// directories when mask holds plat_attr_dir; the name pattern is the
+// caller's business. Answers 0 with the first entry in f->entry, or -1 when
+// there is none (a directory that cannot be read counts as empty).
+int plat_findfirst(plat_find* f, const char* directory, std::uint8_t mask);
+// The next entry: 0 with it in f->entry, or -1 when the directory is used up.
+int plat_findnext(plat_find* f);
+// Whether the path names an existing directory (found ignoring case).
+bool plat_isdir(const char* path);
+
+// ---- processes -----------------------------------------------------------------
+
+struct plat_exit {
+    bool started = false;  // false: the program could not be started
+    int status = 0;        // its exit status when it ended by itself (-1: its end was not learnt)
+    int signal = 0;        // the signal that ended it, else 0
+};
+
+// Runs a program with this argument vector, never through a shell, and waits
+// for it. argv[0] names the program: found on PATH, or, with here_first and a
+// name without '/', first in the current directory (ignoring case). A name
+// with '/' is used as it is found ignoring case. The console is flushed
+// first, so that what the program writes follows it in order; the program
+// inherits standard input, output and error.
+plat_exit plat_run(const std::vector<std::string>& argv, bool here_first);
 
 // ---- clock -------------------------------------------------------------------
 

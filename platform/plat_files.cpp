@@ -1,12 +1,11 @@
 // Files on POSIX descriptors. Every open is binary; a directory cannot be
 // opened as a file (DOS refused that too); new files get 0666 less the umask.
 // DOS names ignore case, so an existing file is found by its name as given
-// or else by the entry of its directory that matches it ignoring ASCII case.
-#include <algorithm>
+// or else component by component, each component being the entry of its
+// directory that matches it ignoring ASCII case.
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,28 +29,63 @@ bool entry_exists(const std::string& name) {
     return ::lstat(name.c_str(), &st) == 0;
 }
 
+// The entry of directory dir ("" for the current one, else ending in '/')
+// that stands for component: itself when it exists, else the first in byte
+// order that matches it ignoring case; empty when there is none. Several
+// entries can differ only in case; taking the first in byte order makes the
+// same tree always give the same file.
+std::string find_entry(const std::string& dir, const std::string& component) {
+    if (entry_exists(dir + component)) return component;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return std::string();
+    std::string best;
+    while (dirent* e = ::readdir(d))
+        if (same_ignoring_case(e->d_name, component.c_str()) && (best.empty() || e->d_name < best))
+            best = e->d_name;
+    ::closedir(d);
+    return best;
+}
+
+// Resolves every component of the path; once one cannot be found, the rest
+// is kept as given (nothing below a missing entry can exist).
+std::string resolve_components(const std::string& given) {
+    std::string out;
+    bool found = true;
+    std::size_t i = 0;
+    while (i < given.size()) {
+        std::size_t j = given.find('/', i);
+        if (j == std::string::npos) j = given.size();
+        const std::string component = given.substr(i, j - i);
+        if (!component.empty()) {
+            std::string entry = found ? find_entry(out, component) : std::string();
+            if (entry.empty()) {
+                found = false;
+                entry = component;
+            }
+            out += entry;
+        }
+        if (j < given.size()) out += '/';
+        i = j + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string plat_resolve(const char* name) {
     if (name == nullptr) return std::string();
     std::string given(name);
     if (given.empty() || entry_exists(given)) return given;
+    return resolve_components(given);
+}
 
+std::string plat_resolve_dir(const char* name) {
+    if (name == nullptr) return std::string();
+    const std::string given(name);
     const std::size_t slash = given.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : given.substr(0, slash + 1);
-    const std::string last = slash == std::string::npos ? given : given.substr(slash + 1);
-    if (last.empty()) return given;
-
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (d == nullptr) return given;
-    std::vector<std::string> matches;
-    while (dirent* e = ::readdir(d))
-        if (same_ignoring_case(e->d_name, last.c_str())) matches.emplace_back(e->d_name);
-    ::closedir(d);
-    if (matches.empty()) return given;
-    // Several entries can differ only in case; the first in byte order wins,
-    // so the same tree always gives the same file.
-    return dir + *std::min_element(matches.begin(), matches.end());
+    if (slash == std::string::npos) return given;
+    const std::string dir = given.substr(0, slash + 1);
+    return plat_resolve(dir.c_str()) + given.substr(slash + 1);
 }
 
 int plat_open(const char* name, plat_open_mode mode) {
@@ -64,7 +98,7 @@ int plat_open(const char* name, plat_open_mode mode) {
         flags |= O_RDONLY;
         break;
     case plat_open_mode::write:
-        path = name;
+        path = plat_resolve_dir(name);
         flags |= O_WRONLY | O_CREAT | O_TRUNC;
         break;
     case plat_open_mode::append:
@@ -72,7 +106,7 @@ int plat_open(const char* name, plat_open_mode mode) {
         flags |= O_WRONLY | O_APPEND | O_CREAT;
         break;
     case plat_open_mode::readwrite:
-        path = name;
+        path = plat_resolve_dir(name);
         flags |= O_RDWR | O_CREAT | O_TRUNC;
         break;
     }

@@ -44,11 +44,55 @@ TEST_F(Files, ResolveFindsAnExistingNameIgnoringCase) {
     EXPECT_EQ(plat_resolve(path("CUST.DX").c_str()), path("CUST.DX")) << "whole names only";
 }
 
-TEST_F(Files, ResolveFoldsOnlyTheLastComponent) {
-    fs::create_directories(dir_ / "sub");
+TEST_F(Files, ResolveFoldsEveryComponent) {
     make("sub/File.txt", "x");
-    EXPECT_EQ(plat_resolve(path("sub/FILE.TXT").c_str()), path("sub/File.txt"));
-    EXPECT_EQ(plat_resolve(path("SUB/FILE.TXT").c_str()), path("SUB/FILE.TXT"));
+    make("Logs/deep/Build.log", "x");
+    make("two/a", "lower");
+    make("TWO/a", "upper");
+    struct {
+        const char* given;
+        const char* found;
+    } cases[] = {
+        {"sub/FILE.TXT", "sub/File.txt"},
+        {"SUB/FILE.TXT", "sub/File.txt"},
+        {"SUB/", "sub/"},
+        {"SUB", "sub"},
+        {"LOGS/DEEP/BUILD.LOG", "Logs/deep/Build.log"},
+        {"logs//Deep/build.LOG", "Logs//deep/Build.log"},
+        {"LOGS/./DEEP/../DEEP/BUILD.LOG", "Logs/./deep/../deep/Build.log"},
+        {"Two/a", "TWO/a"},  // several directories match: the first in byte order
+        {"two/A", "two/a"},
+        // From the first missing component on, the name stays as given.
+        {"SUB/MISSING/FILE.TXT", "sub/MISSING/FILE.TXT"},
+        {"NONE/FILE.TXT", "NONE/FILE.TXT"},
+        {"SUB/FILE.TXT/X", "sub/File.txt/X"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plat_resolve(path(c.given).c_str()), path(c.found)) << c.given;
+}
+
+TEST_F(Files, CreatingFindsTheDirectoriesIgnoringCaseAndKeepsTheNewName) {
+    make("sub/Old.txt", "old");
+    EXPECT_EQ(plat_resolve_dir(path("SUB/New.TXT").c_str()), path("sub/New.TXT"));
+    EXPECT_EQ(plat_resolve_dir("New.TXT"), "New.TXT");
+    for (plat_open_mode mode : {plat_open_mode::write, plat_open_mode::readwrite}) {
+        const int h = plat_open(path("SUB/New.TXT").c_str(), mode);
+        ASSERT_GE(h, 0);
+        EXPECT_EQ(plat_write(h, "new", 3), 3);
+        EXPECT_EQ(plat_close(h), 0);
+        EXPECT_EQ(slurp("sub/New.TXT"), "new");
+        EXPECT_FALSE(fs::exists(dir_ / "SUB"));
+        fs::remove(dir_ / "sub/New.TXT");
+    }
+    // Appending finds the whole name; the existing file gets the bytes.
+    const int h = plat_open(path("SUB/OLD.TXT").c_str(), plat_open_mode::append);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(plat_write(h, "+", 1), 1);
+    EXPECT_EQ(plat_close(h), 0);
+    EXPECT_EQ(slurp("sub/Old.txt"), "old+");
+    EXPECT_TRUE(plat_exists(path("SUB/OLD.TXT").c_str()));
+    EXPECT_EQ(plat_remove(path("SUB/OLD.TXT").c_str()), 0);
+    EXPECT_FALSE(fs::exists(dir_ / "sub/Old.txt"));
 }
 
 TEST_F(Files, ResolveInTheCurrentDirectory) {

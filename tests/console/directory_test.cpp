@@ -1,0 +1,87 @@
+// The platform's directory services: every entry of a directory in byte
+// order of the names, the directory bit, the attribute mask, and the test
+// whether a path names a directory.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plat.h"
+#include "plat_test.h"
+#include "test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Directories : public ::testing::Test {
+protected:
+    void SetUp() override { plat_test_reset(); }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    void make(const std::string& name) { test_support::write_file(dir_ / name, "x"); }
+
+    // "name" for a file, "name/" for a directory, "name@" for a link, in
+    // the order of the enumeration.
+    std::vector<std::string> list(const std::string& directory, std::uint8_t mask) {
+        std::vector<std::string> seen;
+        plat_find f;
+        for (int r = plat_findfirst(&f, directory.c_str(), mask); r == 0; r = plat_findnext(&f)) {
+            std::string s = f.entry.name;
+            if (f.entry.attrib & plat_attr_dir) s += '/';
+            if (f.entry.link) s += '@';
+            seen.push_back(s);
+        }
+        EXPECT_TRUE(f.entries.empty()) << "a used-up enumeration keeps no listing";
+        return seen;
+    }
+
+    test_support::scratch_dir scratch_{"console_dirs"};
+    fs::path dir_ = scratch_.path();
+};
+
+TEST_F(Directories, EntriesComeInByteOrderWithTheirKind) {
+    for (const char* n : {"b.c", "B.C", "a.c", "_x", "Zeta", ".hidden", "\xe9t\xe9"}) make(n);
+    fs::create_directories(dir_ / "sub");
+    fs::create_symlink("sub", dir_ / "tosub");
+    fs::create_symlink("a.c", dir_ / "toa");
+    fs::create_symlink("missing", dir_ / "dangling");
+    const std::vector<std::string> all = {"./",  "../",      ".hidden", "B.C",   "Zeta",
+                                          "_x",  "a.c",     "b.c",     "dangling@", "sub/",
+                                          "toa@", "tosub/@", "\xe9t\xe9"};
+    EXPECT_EQ(list(path("") + "/", plat_attr_dir), all);
+    const std::vector<std::string> files = {".hidden", "B.C", "Zeta",     "_x",   "a.c",
+                                            "b.c",     "dangling@", "toa@", "\xe9t\xe9"};
+    EXPECT_EQ(list(path("") + "/", 0), files) << "without the directory bit no directory is listed";
+}
+
+TEST_F(Directories, TheDirectoryIsFoundIgnoringCase) {
+    make("Sub/Deeper/one");
+    EXPECT_EQ(list(path("SUB/DEEPER/"), 0), std::vector<std::string>{"one"});
+    EXPECT_EQ(list(path("sub/"), 0), std::vector<std::string>{}) << "a directory alone is no file";
+    EXPECT_TRUE(plat_isdir(path("SUB/deeper").c_str()));
+    EXPECT_TRUE(plat_isdir(path("SUB/").c_str()));
+    EXPECT_FALSE(plat_isdir(path("SUB/DEEPER/ONE").c_str())) << "a file";
+    EXPECT_FALSE(plat_isdir(path("NONE").c_str()));
+    EXPECT_FALSE(plat_isdir(""));
+}
+
+TEST_F(Directories, TheCurrentDirectoryIsTheEmptyPath) {
+    make("here.c");
+    const fs::path old = fs::current_path();
+    fs::current_path(dir_);
+    EXPECT_EQ(list("", 0), std::vector<std::string>{"here.c"});
+    EXPECT_TRUE(plat_isdir("."));
+    fs::current_path(old);
+}
+
+TEST_F(Directories, ADirectoryThatCannotBeReadIsEmpty) {
+    make("file");
+    plat_find f;
+    EXPECT_EQ(plat_findfirst(&f, path("missing/").c_str(), plat_attr_dir), -1);
+    EXPECT_EQ(plat_findfirst(&f, (path("file") + "/").c_str(), plat_attr_dir), -1);
+    EXPECT_EQ(plat_findnext(&f), -1);
+    EXPECT_TRUE(f.entries.empty());
+}
+
+}  // namespace
