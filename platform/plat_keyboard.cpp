@@ -22,7 +22,7 @@
 
 #include "plat.h"
 #include "plat_internal.h"
-#include "plat_test.h"
+#include "plat_seam.h"
 
 namespace {
 
@@ -285,7 +285,6 @@ bool needs_more(const std::uint8_t* b, std::size_t n) {
 
 // ---- state -----------------------------------------------------------------
 
-std::deque<plat_key> test_queue;
 std::uint8_t last_shift = 0;
 bool input_ended = false;
 std::deque<std::uint8_t> unread;  // read from the descriptor, not yet used
@@ -480,7 +479,7 @@ std::size_t plat_term_translate(const std::uint8_t* bytes, std::size_t n, plat_k
 }
 
 bool plat_key_ready() {
-    if (plat_testing) return !test_queue.empty();
+    if (plat_hooks.key_ready != nullptr) return plat_hooks.key_ready();
     if (!unread.empty()) return true;
     if (input_ended) return false;
     if (::isatty(0) != 1) return stream_ready();
@@ -493,13 +492,8 @@ bool plat_key_ready() {
 
 plat_key plat_key_read() {
     plat_key k;
-    if (plat_testing) {
-        if (test_queue.empty()) {
-            k = unknown_key;
-        } else {
-            k = test_queue.front();
-            test_queue.pop_front();
-        }
+    if (plat_hooks.key_read != nullptr) {
+        k = plat_hooks.key_read();
     } else {
         plat_flush();
         if (input_ended && unread.empty()) {
@@ -519,13 +513,8 @@ std::uint8_t plat_shift_state() { return last_shift; }
 
 void plat_keyboard_atexit() { leave_wait(); }
 
-void plat_keyboard_test_reset() {
-    test_queue.clear();
+void plat_keyboard_reset() {
     last_shift = 0;
     input_ended = false;
     unread.clear();
-}
-
-void plat_test_push_key(std::uint8_t ascii, std::uint8_t scan, std::uint8_t shift) {
-    test_queue.push_back(plat_key{ascii, scan, shift});
 }

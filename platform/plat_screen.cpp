@@ -18,18 +18,16 @@
 
 #include "plat.h"
 #include "plat_internal.h"
-#include "plat_test.h"
+#include "plat_seam.h"
 
 namespace {
 
 std::uint8_t screen[plat_screen_bytes];
 int cursor_row = plat_rows - 1;
 int cursor_col = 0;
-bool mono = false;
 
-// Console output waiting for plat_flush (real runs), or the test transcript.
+// Console output waiting for plat_flush.
 std::string out_buffer;
-std::string transcript;
 bool tty = false;
 bool cr_pending = false;
 
@@ -96,7 +94,7 @@ const std::array<std::string, 256> glyph_table = [] {
 
 const std::array<std::string, 256>& glyphs() { return glyph_table; }
 
-std::string& sink() { return plat_testing ? transcript : out_buffer; }
+std::string& sink() { return plat_hooks.transcript != nullptr ? *plat_hooks.transcript : out_buffer; }
 
 void write_all(int fd, const char* p, std::size_t n) {
     while (n > 0) {
@@ -116,7 +114,7 @@ void write_all(int fd, const char* p, std::size_t n) {
 }
 
 void drain() {
-    if (plat_testing || out_buffer.empty()) return;
+    if (plat_hooks.transcript != nullptr || out_buffer.empty()) return;
     write_all(2, out_buffer.data(), out_buffer.size());
     out_buffer.clear();
 }
@@ -136,7 +134,7 @@ void maybe_drain() {
 
 std::uint8_t* plat_screen() { return screen; }
 
-int plat_video_mode() { return mono ? 7 : 3; }
+int plat_video_mode() { return plat_hooks.mono ? 7 : 3; }
 
 void plat_get_cursor(int* row, int* col) {
     if (row) *row = cursor_row;
@@ -202,19 +200,11 @@ std::uint8_t plat_cp437_from_unicode(std::uint32_t code_point) {
     return 0;
 }
 
-void plat_screen_test_reset() {
+void plat_screen_reset() {
     std::memset(screen, 0, sizeof screen);
     cursor_row = plat_rows - 1;
     cursor_col = 0;
-    mono = false;
     out_buffer.clear();
-    transcript.clear();
     tty = false;
     cr_pending = false;
 }
-
-std::string& plat_test_transcript() { return transcript; }
-
-void plat_test_set_tty(bool t) { plat_render_set_tty(t); }
-
-void plat_test_set_mono(bool m) { mono = m; }

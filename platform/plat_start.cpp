@@ -1,5 +1,5 @@
-// Start-up of the Linux layer, its exit-path duties, memory fault injection
-// and the reset of the test seam.
+// Start-up of the Linux layer, its exit-path duties, and the seam's fault
+// questions.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,17 +10,13 @@
 
 #include "plat.h"
 #include "plat_internal.h"
-#include "plat_test.h"
+#include "plat_seam.h"
 
-bool plat_testing = false;
+plat_seam plat_hooks;
 
 namespace {
 
 bool started = false;
-int alloc_countdown = 0;
-int alloc_calls = 0;
-int write_countdown = 0;
-int write_calls = 0;
 
 void at_exit() {
     plat_keyboard_atexit();
@@ -66,52 +62,10 @@ void plat_start() {
     started = true;
     for (int fd = 0; fd <= 2; ++fd) ensure_open(fd);
     catch_broken_pipe();
-    if (!plat_testing) plat_render_set_tty(::isatty(2) == 1);
+    if (plat_hooks.transcript == nullptr) plat_render_set_tty(::isatty(2) == 1);
     std::atexit(at_exit);
 }
 
-bool plat_alloc_fault() {
-    ++alloc_calls;
-    if (alloc_countdown > 0 && --alloc_countdown == 0) return true;
-    return false;
-}
+bool plat_alloc_fault() { return plat_hooks.alloc_fault != nullptr && plat_hooks.alloc_fault(); }
 
-bool plat_write_fault() {
-    ++write_calls;
-    if (write_countdown > 0 && --write_countdown == 0) return true;
-    return false;
-}
-
-void plat_memory_test_reset() {
-    alloc_countdown = 0;
-    alloc_calls = 0;
-    write_countdown = 0;
-    write_calls = 0;
-}
-
-void plat_test_fail_write(int n) { write_countdown = n > 0 ? n : 0; }
-
-int plat_test_write_calls() { return write_calls; }
-
-void plat_test_fail_alloc(int n) { alloc_countdown = n > 0 ? n : 0; }
-
-int plat_test_alloc_calls() { return alloc_calls; }
-
-void plat_test_reset() {
-    plat_testing = true;
-    plat_screen_test_reset();
-    plat_keyboard_test_reset();
-    plat_clock_test_reset();
-    plat_memory_test_reset();
-}
-
-void plat_test_transcript_at_exit() {
-    // Tools end through exit(); a death test compares what the user would
-    // have seen, so the dying child hands its transcript to stderr last.
-    std::atexit([] {
-        plat_flush();
-        const std::string& t = plat_test_transcript();
-        std::fwrite(t.data(), 1, t.size(), stderr);
-        std::fflush(stderr);
-    });
-}
+bool plat_write_fault() { return plat_hooks.write_fault != nullptr && plat_hooks.write_fault(); }

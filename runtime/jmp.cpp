@@ -22,6 +22,20 @@ std::int16_t hooks_installed = 0;
 // The outputs this run created and has not kept yet, in creation order.
 std::vector<std::string> pending_outputs;
 
+std::vector<void (*)()>& resets() {
+    static std::vector<void (*)()> list;
+    return list;
+}
+
+void frame_reset() {
+    jmp_brkflag = 0;
+    jmp_exithook = nullptr;
+    jmp_unhookbrk();
+    pending_outputs.clear();
+}
+
+const jmp_resetter frame_resetter{frame_reset};
+
 }  // namespace
 
 void jmp_init() {
@@ -140,4 +154,10 @@ void jmp_stdargs(int argc, char** argv, const jmp_about& about) {
         std::exit(1);
     }
     std::exit(0);
+}
+
+jmp_resetter::jmp_resetter(void (*reset)()) { resets().push_back(reset); }
+
+void jmp_reset() {
+    for (void (*reset)() : resets()) reset();
 }

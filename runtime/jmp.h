@@ -62,6 +62,17 @@ struct jmp_about {
 // output" when standard output does not take it. Otherwise does nothing.
 void jmp_stdargs(int argc, char** argv, const jmp_about& about);
 
+// ---- module state ------------------------------------------------------------
+// Every module that keeps global state registers one reset that puts it back
+// to how a process starts, with a static jmp_resetter in its own file;
+// jmp_reset runs them all, in the order of registration. A process that
+// runs more than one tool session (the tests) starts each with it.
+
+struct jmp_resetter {
+    explicit jmp_resetter(void (*reset)());
+};
+void jmp_reset();
+
 // ---- pending outputs ---------------------------------------------------------
 // A file that a run has created and that must not survive a failed run. Every
 // exit through jmp_abort (and so jmp_fatal) deletes each pending output by the

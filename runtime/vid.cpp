@@ -258,7 +258,7 @@ std::uint16_t vid_markattr(std::uint16_t attr) {
     return static_cast<std::uint16_t>(attr | 1);
 }
 
-void vid_test_reset() {
+void vid_reset() {
     vid_screen = nullptr;
     vid_colour = 0;
     vid_rowbytes = 160;
@@ -275,3 +275,7 @@ void vid_test_reset() {
     vid_gbefore = jmp_nop;
     vid_gafter = jmp_nop;
 }
+
+namespace {
+const jmp_resetter vid_resetter{vid_reset};
+}  // namespace

@@ -42,6 +42,6 @@ void vid_scroll(std::int16_t top, std::int16_t bottom, std::int16_t left, std::i
                 std::int16_t count);
 std::uint16_t vid_markattr(std::uint16_t attr);
 
-// Testing aid: every console field back to its start value, as in a fresh
-// program (vid_init does not reset the window).
-void vid_test_reset();
+// Every console field back to its start value, as in a fresh program
+// (vid_init does not reset the window); registered with jmp_reset.
+void vid_reset();

@@ -301,3 +301,18 @@ void win_detail::objects_reset() {
     root_class = win_cls{};
     if (jmp_exithook == win_rootfree) jmp_exithook = nullptr;
 }
+
+namespace {
+
+// The window module back to a fresh program: every global, the root and
+// standard class records and the probe window; live windows are freed
+// without messages.
+void win_reset() {
+    win_detail::objects_reset();
+    win_detail::messages_reset();
+    win_detail::standard_reset();
+}
+
+const jmp_resetter win_resetter{win_reset};
+
+}  // namespace

@@ -50,10 +50,9 @@ class Console : public ::testing::Test {
 protected:
     void SetUp() override {
         plat_test_reset();
-        vid_test_reset();
         vid_init();
     }
-    void TearDown() override { vid_test_reset(); }
+    void TearDown() override { jmp_reset(); }
 };
 
 }  // namespace console_test

@@ -14,7 +14,6 @@
 #include "plat_test.h"
 #include "runtime.h"
 #include "win.h"
-#include "win_test.h"
 
 namespace win_testing {
 
@@ -37,17 +36,10 @@ inline void fill_screen(std::uint8_t c = 0xB1, std::uint8_t a = 0xEE) {
 class Win : public ::testing::Test {
 protected:
     void SetUp() override { start(false); }
-    void TearDown() override {
-        win_test_reset();
-        jmp_exithook = nullptr;
-        vid_test_reset();
-    }
+    void TearDown() override { jmp_reset(); }
     void start(bool mono) {
         plat_test_reset();
         plat_test_set_mono(mono);
-        vid_test_reset();
-        win_test_reset();
-        jmp_exithook = nullptr;
         vid_init();
     }
 };

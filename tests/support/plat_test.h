@@ -1,4 +1,4 @@
-// Test seam of the platform layer: read the screen and the transcript, inject
+// Stand-ins behind the platform seam: read the screen and the transcript, inject
 // PC keystrokes, set the clock and the adapter, make allocations fail. Only
 // tests include this header.
 #pragma once
@@ -12,7 +12,8 @@
 // cursor on the last row, colour adapter, an empty key queue that answers
 // {0,0,0} when used up (like an exhausted stdin), rendering into the
 // transcript string instead of stderr, stderr treated as no terminal, the
-// real clock, no allocation faults. Tests call it first.
+// real clock, no allocation or write faults, and every runtime module back
+// to its start state (jmp_reset). Tests call it first.
 void plat_test_reset();
 
 // Everything rendered since the reset (what a user would see on stderr).
