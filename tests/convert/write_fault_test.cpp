@@ -46,14 +46,16 @@ std::string first_line(const fs::path& p) {
 }
 
 // The basename of a case that runs "<tool> <basename>" and succeeds; empty
-// for any other case (redirections, other words, an expected failure).
+// for any other case (redirections, other words, an expected failure, an
+// answer on standard output such as --help).
 std::string plain_success(const fs::path& dir, const std::string& tool) {
-    if (fs::exists(dir / "status") || fs::exists(dir / "stdin") || !fs::exists(dir / "cmd"))
-        return "";
+    for (const char* f : {"status", "stdin", "stdout"})
+        if (fs::exists(dir / f)) return "";
+    if (!fs::exists(dir / "cmd")) return "";
     std::istringstream words(first_line(dir / "cmd"));
     std::string name, base, extra;
     words >> name >> base;
-    if (name != tool || base.empty() || (words >> extra)) return "";
+    if (name != tool || base.empty() || base[0] == '-' || (words >> extra)) return "";
     return base;
 }
 
