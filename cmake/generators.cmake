@@ -67,3 +67,11 @@ endfunction()
 macro(recgen_target name definition)
   pctools_generate(recgen ${name} ${definition} .d .dh .da .dx .di)
 endmacro()
+
+# pagegen_target(NAME DEFINITION)
+# A page definition NAME.p: PAGEGEN_<NAME>_OUTPUTS holds the header,
+# allocation, external and initialization files (.ph .pa .px .pi),
+# PAGEGEN_<NAME>_DIR their directory.
+macro(pagegen_target name definition)
+  pctools_generate(pagegen ${name} ${definition} .p .ph .pa .px .pi)
+endmacro()

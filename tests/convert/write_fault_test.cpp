@@ -16,8 +16,12 @@
 
 #include "convert_fixture.h"
 #include "gen.h"
-#include "rg.h"
 #include "runtime.h"
+#ifdef WRITE_FAULT_PAGEGEN
+#include "pg.h"
+#else
+#include "rg.h"
+#endif
 
 using namespace convert_test;
 using testing::ExitedWithCode;
@@ -34,8 +38,14 @@ struct converter {
     int (*run)(int argc, char** argv);
 };
 
+// pagegen links the window classes, recgen does not: each test program
+// walks the converters it links.
 const converter converters[] = {
+#ifdef WRITE_FAULT_PAGEGEN
+    {"pagegen", pg_main},
+#else
     {"recgen", rg_main},
+#endif
 };
 
 std::string first_line(const fs::path& p) {

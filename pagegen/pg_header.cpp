@@ -1,0 +1,145 @@
+// pagegen: the tool profile, the driver, and the header section with the
+// backdrop command.
+
+#include "gen.h"
+#include "pg.h"
+#include "runtime.h"
+#include "win.h"
+
+pg_page pg;
+
+const gen_profile& pg_profile() {
+    static const gen_profile profile = {
+        "PAGEGEN V1.1(111) - PDF Input file conversion",
+        gen_notice,
+        "Usage: pagegen <basename>",
+        ".p",
+        {".ph", ".pa", ".px", ".pi"},
+        true,
+        true,
+    };
+    return profile;
+}
+
+int pg_main(int argc, char** argv) {
+    // The standard classes answer the image section's question about the
+    // border width of a boxed window.
+    win_stdinit();
+    return gen_main(pg_profile(), argc, argv, pg_run);
+}
+
+void pg_run() {
+    pg = pg_page{};
+    pg_header();
+    pg_image();
+    pg_items();
+    pg_link();
+    pg_write_ph();
+    pg_write_pa_px();
+    pg_write_pi();
+    pg_copycode();
+}
+
+namespace {
+
+void pg_defaults() {
+    pg_settings& h = pg.hdr;
+    h = pg_settings{};
+    str_cpy(h.prefix, "mas");
+    str_cpy(h.prep, "pl_null");
+    str_cpy(h.bfrinp, "pl_null");
+    str_cpy(h.aftinp, "pl_null");
+    str_cpy(h.eabt, "apl_pdferr");
+    str_cpy(h.hlp, "\"scrhlp\"");
+    h.entrychr = '@';
+    h.displaychr = '^';
+    h.markchr = '&';
+    h.fillchr = '_';
+    h.clrfnc = "pl_zapwin";
+}
+
+// The first character of a short value.
+char pg_charval() {
+    char value[pg_namesize];
+    gen_getval(value, sizeof value);
+    return value[0];
+}
+
+std::int16_t pg_numval() {
+    char value[pg_namesize];
+    gen_getval(value, sizeof value);
+    return gen_getnum(value);
+}
+
+}  // namespace
+
+void pg_header() {
+    pg_defaults();
+    pg_settings& h = pg.hdr;
+    const gen_option texts[] = {
+        {"prep=", h.prep}, {"bfrinp=", h.bfrinp}, {"aftinp=", h.aftinp},
+        {"eabt=", h.eabt}, {"hlp=", h.hlp},
+    };
+    char word[pg_namesize];
+    for (;;) {
+        if (gen_getline() != 0) gen_error("? Unexpected EOF before 'image' section");
+        if (gen_getcmd(word, sizeof word) != 0) continue;
+
+        if (str_eq(word, "prefix=")) {
+            gen_getval(h.prefix, sizeof h.prefix);
+        } else if (gen_textopt(word, texts)) {
+        } else if (str_eq(word, "entrychr=")) {
+            h.entrychr = pg_charval();
+        } else if (str_eq(word, "displaychr=")) {
+            h.displaychr = pg_charval();
+        } else if (str_eq(word, "markchr=")) {
+            h.markchr = pg_charval();
+        } else if (str_eq(word, "fillchr=")) {
+            h.fillchr = pg_charval();
+        } else if (str_eq(word, "top=")) {
+            h.top = pg_numval();
+        } else if (str_eq(word, "bottom=")) {
+            h.bottom = pg_numval();
+        } else if (str_eq(word, "left=")) {
+            h.left = pg_numval();
+        } else if (str_eq(word, "right=")) {
+            h.right = pg_numval();
+        } else if (str_eq(word, "image")) {
+            return;
+        } else if (str_eq(word, "bckdrp")) {
+            pg_backdrop();
+        } else if (str_eq(word, "lastenterexit")) {
+            h.lastenterexit = true;
+        } else {
+            gen_error("? Unrecognized command");
+        }
+    }
+}
+
+void pg_backdrop() {
+    pg_settings& h = pg.hdr;
+    h.bckdrp = true;
+    // The backdrop function is named after the prefix in force now, unless a
+    // preparation function has been named already.
+    if (str_eq(h.prep, "pl_null")) {
+        const std::string name = std::string(h.prefix) + "_prep";
+        str_cpy(h.prep, name.c_str());  // 31 + 5 characters always fit
+    }
+    char word[pg_namesize];
+    while (gen_getcmd(word, sizeof word) == 0) {
+        char* value = nullptr;
+        if (str_eq(word, "title=")) {
+            gen_getstr(&value);
+            h.title = value;
+        } else if (str_eq(word, "clrfnc=")) {
+            gen_getstr(&value);
+            h.clrfnc = value;
+        } else if (str_eq(word, "noclear")) {
+            h.noclear = true;
+        } else if (str_eq(word, "nomode")) {
+            h.nomode = true;
+        } else {
+            gen_error("? Unrecognized option to 'bckdrp' command");
+        }
+    }
+}

@@ -1,0 +1,295 @@
+// pagegen: the writers of the generated sources (header, allocation and
+// external file, initialization file) and the copy of the code section.
+//
+// Numbers the page keeps in 16 bits are written as signed 16-bit values, as
+// the page run time reads them.
+
+#include <cstdint>
+
+#include "gen.h"
+#include "pg.h"
+#include "runtime.h"
+
+namespace {
+
+const char* const pg_kindtext[2] = {"data entry", "display only"};
+
+int pg_s16(std::uint16_t v) { return static_cast<std::int16_t>(v); }
+
+// Numbers 1, 2, ... counted in 16 bits, as the key and table counts are.
+std::int16_t pg_next(std::int16_t n) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(n + 1));
+}
+
+bool pg_hasproto(const pg_opt& o) {
+    switch (o.type) {
+    case pg_bfr: case pg_aft: case pg_inp: case pg_dsp: case pg_clr: case pg_ini: case pg_tbl:
+    case pg_sub:
+        return !str_eq(o.text, "pl_null");
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void pg_write_ph() {
+    const char* p = pg.hdr.prefix;
+    gen_puts(gen_hdr, "/* Sizes of all arrays. */\n\n");
+    gen_printf(gen_hdr, "#define %s_tcnt %d\n", p, pg_tcnt());
+    gen_printf(gen_hdr, "#define %s_ecnt %d\n", p, pg_ecnt());
+    gen_printf(gen_hdr, "#define %s_dcnt %d\n", p, pg_dcnt());
+    gen_printf(gen_hdr, "#define %s_ocnt %d\n", p, pg_ocnt());
+    gen_printf(gen_hdr, "#define %s_scnt %d\n", p, pg_scnt());
+    gen_puts(gen_hdr, "\n");
+
+    // By character code: digits, upper-case, then lower-case names.
+    bool first = true;
+    const pg_marktab& misc = pg.marks[pg_mark_misc];
+    for (int c = 0; c < 128; ++c) {
+        const pg_mark& m = misc.at[c];
+        if (m.row == 0) continue;
+        if (first) gen_puts(gen_hdr, "/* Miscellaneous position markers. */\n\n");
+        first = false;
+        gen_printf(gen_hdr, "#define %s_r_%c %d\n", p, c, m.row);
+        gen_printf(gen_hdr, "#define %s_c_%c %d\n\n", p, c, m.col);
+    }
+
+    for (int k = 0; k < 2; ++k) {
+        if (pg.items[k].empty()) continue;
+        const char letter = k == 0 ? 'e' : 'd';
+        gen_printf(gen_hdr, "/* Mnemonic names for %s items. */\n\n", pg_kindtext[k]);
+        gen_printf(gen_hdr, "typedef struct %s_%cnam %s_%cnam;\n\n", p, letter, p, letter);
+        gen_printf(gen_hdr, "struct %s_%cnam\n {\n", p, letter);
+        for (const auto& item : pg.items[k]) gen_printf(gen_hdr, "  pdf_itm *%s;\n", item->name);
+        gen_puts(gen_hdr, " };\n\n");
+    }
+
+    gen_puts(gen_hdr, "/* Control block initialization function. */\n\n");
+    gen_printf(gen_hdr, "int %s_pagini(void);\n\n", p);
+
+    struct hook {
+        const char* value;
+        const char* fallback;
+        const char* type;
+    };
+    const hook hooks[] = {
+        {pg.hdr.prep, "pl_null", "int"},
+        {pg.hdr.eabt, "apl_pdferr", "void"},
+        {pg.hdr.bfrinp, "pl_null", "int"},
+        {pg.hdr.aftinp, "pl_null", "int"},
+    };
+    first = true;
+    for (const hook& h : hooks) {
+        if (str_eq(h.value, h.fallback)) continue;
+        if (first) gen_puts(gen_hdr, "/* Miscellaneous function prototypes. */\n\n");
+        first = false;
+        gen_printf(gen_hdr, "%s %s(pdf_map map);\n", h.type, h.value);
+    }
+    if (!first) gen_puts(gen_hdr, "\n");
+
+    if (!pg.skeys.empty()) {
+        gen_puts(gen_hdr, "/* Prototypes for search key functions. */\n\n");
+        std::int16_t n = 0;
+        for (const auto& key : pg.skeys) {
+            n = pg_next(n);
+            if (key->fnc[0] != '\0') gen_printf(gen_hdr, "int %s(pdf_map map);\n", key->fnc);
+            else gen_printf(gen_hdr, "int %s_sf_%d(pdf_map map);\n", p, n);
+        }
+        gen_puts(gen_hdr, "\n");
+    }
+
+    for (int k = 0; k < 2; ++k) {
+        first = true;
+        for (const auto& item : pg.items[k]) {
+            for (const pg_opt* o = item->opts; o != nullptr; o = o->next) {
+                if (!pg_hasproto(*o)) continue;
+                if (first) gen_printf(gen_hdr, "/* Prototypes for %s item options. */\n\n", pg_kindtext[k]);
+                first = false;
+                if (o->type == pg_sub) gen_printf(gen_hdr, "extern pdf_mas %s_p;\n", o->text);
+                else gen_printf(gen_hdr, "int %s(pdf_map map);\n", o->text);
+            }
+        }
+        if (!first) gen_puts(gen_hdr, "\n");
+    }
+}
+
+void pg_write_pa_px() {
+    const char* p = pg.hdr.prefix;
+    gen_puts(gen_alloc, "/* Memory allocation. */\n\n");
+    gen_puts(gen_ext, "/* External memory reference. */\n\n");
+    const std::string guard =
+        gen_fmt("#ifndef %s_tcnt\n#include \"%s\"\n#endif\n\n", p, gen_outname[gen_hdr].c_str());
+    gen_puts(gen_alloc, guard.c_str());
+    gen_puts(gen_ext, guard.c_str());
+
+    gen_decl(gen_fmt("pdf_mas %s_p;", p));
+    if (pg_ecnt() != 0) gen_decl(gen_fmt("%s_enam %s_en;", p, p));
+    if (pg_dcnt() != 0) gen_decl(gen_fmt("%s_dnam %s_dn;", p, p));
+    gen_puts(gen_alloc, "\n");
+    gen_puts(gen_ext, "\n");
+    if (pg_tcnt() != 0) gen_decl(gen_fmt("pdf_txt %s_t[%s_tcnt];", p, p));
+    if (pg_ecnt() != 0) gen_decl(gen_fmt("pdf_itm %s_e[%s_ecnt];", p, p));
+    if (pg_dcnt() != 0) gen_decl(gen_fmt("pdf_itm %s_d[%s_dcnt];", p, p));
+    if (pg_ocnt() != 0) gen_decl(gen_fmt("pdf_opt %s_o[%s_ocnt];", p, p));
+    if (pg_scnt() != 0) gen_decl(gen_fmt("pdf_ser %s_s[%s_scnt];", p, p));
+}
+
+namespace {
+
+void pg_write_option(const pg_item& item, const pg_opt& o) {
+    const char* p = pg.hdr.prefix;
+    const char* call = nullptr;
+    const char* cast = "";
+    switch (o.type) {
+    case pg_bfr: case pg_aft: case pg_inp: case pg_dsp: case pg_clr: case pg_ini: case pg_tbl:
+        call = "fnc";
+        cast = "(pl_fnc)";
+        break;
+    case pg_ins: case pg_alw: case pg_alr: case pg_alo:
+        call = "str";
+        break;
+    case pg_ald:
+        call = "itm";
+        break;
+    case pg_num:
+        gen_printf(gen_init, " pdf_addopt_num(%s_%cn.%s,%s_o+%d,%d,%d,%d);\n", p, item.kind,
+                   item.name, p, o.index, o.width, o.places, pg_s16(o.flags));
+        return;
+    case pg_cod:
+        gen_printf(gen_init, " pdf_addopt_cod(%s_%cn.%s,%s_o+%d,pdf_opt_dt4,%s);\n", p, item.kind,
+                   item.name, p, o.index, o.year == 1 ? "dt4_cod_yr4" : "dt4_cod_yr2");
+        return;
+    case pg_sub:
+        gen_printf(gen_init, " pdf_addopt_map(%s_%cn.%s,%s_o+%d,pdf_opt_sub,&%s_p);\n", p,
+                   item.kind, item.name, p, o.index, o.text);
+        return;
+    default:
+        gen_error("? Illegal option type");
+    }
+    gen_printf(gen_init, " pdf_addopt_%s(%s_%cn.%s,%s_o+%d,pdf_opt_%s,%s%s);\n", call, p, item.kind,
+               item.name, p, o.index, pg_optname[o.type], cast, o.text);
+}
+
+}  // namespace
+
+void pg_write_pi() {
+    const pg_settings& h = pg.hdr;
+    const char* p = h.prefix;
+    gen_puts(gen_init, "/* Setup the pdf_mas. */\n\n");
+    gen_printf(gen_init, "int %s_pagini(void)\n{\n", p);
+    if (pg.subpages) gen_puts(gen_init, " pdf_icpuse();\n");
+    gen_puts(gen_init, " /* Initialize it first. */\n");
+    gen_printf(gen_init, " pdf_set_p(&%s_p,", p);
+    if (pg_tcnt() != 0) gen_printf(gen_init, "%s_t,", p);
+    else gen_puts(gen_init, "NULL,");
+    if (pg_scnt() != 0) gen_printf(gen_init, "%s_s,", p);
+    else gen_puts(gen_init, "NULL,");
+    gen_printf(gen_init, "%s_scnt,%d,%d,%d,%d,\n", p, pg.box.top, pg.box.bottom, pg.box.left,
+               pg.box.right);
+    gen_printf(gen_init, "  (pl_fnc)%s,(pl_fnc)%s,%s,(pl_fnc)%s,(pl_fnc)%s);\n", h.prep, h.eabt,
+               h.hlp, h.bfrinp, h.aftinp);
+    if (h.lastenterexit) gen_printf(gen_init, " %s_p.flg|=pdf_flg_ele;\n", p);
+
+    // Text runs go between the quotes as the image has them: definitions
+    // carry their own escapes.
+    gen_puts(gen_init, " /* Add the text list. */\n");
+    for (const auto& t : pg.texts)
+        gen_printf(gen_init, " pdf_set_t(%d,%d,\"%s\");\n", t->row, t->col, t->text.get());
+    gen_puts(gen_init, " *pdf_set_tnxt=NULL;\n");
+
+    for (int k = 0; k < 2; ++k) {
+        if (pg.items[k].empty()) {
+            gen_printf(gen_init, " /* No %s items. */\n", pg_kindtext[k]);
+            continue;
+        }
+        const char letter = k == 0 ? 'e' : 'd';
+        gen_printf(gen_init, " /* Add the %s items. */\n", pg_kindtext[k]);
+        gen_printf(gen_init, " pdf_set_%c((pdf_itm **)&%s_%cn,%s_%c,%s_%ccnt);\n", letter, p,
+                   letter, p, letter, p, letter);
+        gen_puts(gen_init, " /* (row,col,cust,mode,fld,hlp) */\n");
+        for (const auto& item : pg.items[k]) {
+            gen_printf(gen_init, " pdf_set_i(%d,%d,%d,%d,%s,\"%s\");\n", item->row, item->col,
+                       pg_s16(item->cust), pg_s16(item->mode), item->fld, item->name);
+            for (const pg_opt* o = item->opts; o != nullptr; o = o->next) pg_write_option(*item, *o);
+        }
+    }
+
+    if (pg.skeys.empty()) {
+        gen_puts(gen_init, " /* No search keys. */\n");
+    } else {
+        gen_puts(gen_init, " /* Add the search keys. */\n");
+        std::int16_t n = 0;
+        for (const auto& key : pg.skeys) {
+            n = pg_next(n);
+            gen_puts(gen_init, " pdf_set_s((pl_fnc)");
+            if (key->fnc[0] != '\0') gen_printf(gen_init, "%s", key->fnc);
+            else gen_printf(gen_init, "%s_sf_%d", p, n);
+            gen_printf(gen_init, ",%s);\n", key->key);
+        }
+    }
+    gen_puts(gen_init, " /* Return TRUE iff any setup errors. */\n");
+    gen_puts(gen_init, " return pdf_setup_res();\n}\n\n");
+
+    bool first = true;
+    std::int16_t n = 0;
+    for (const auto& key : pg.skeys) {
+        n = pg_next(n);
+        if (key->fnc[0] != '\0') continue;
+        if (first) gen_puts(gen_init, "/* Search key functions. */\n\n");
+        first = false;
+        gen_printf(gen_init, "int %s_sf_%d(pdf_map map)\n{\n", p, n);
+        gen_printf(gen_init, " pdf_keygen(map,%d,%d,\n  ", pg_s16(key->mmask), pg_s16(key->lmask));
+        for (const pg_skitm& si : key->items)
+            gen_printf(gen_init, "%s_%cn.%s,", p, si.item->kind, si.item->name);
+        gen_puts(gen_init, "NULL);\n return 0;\n}\n\n");
+    }
+
+    first = true;
+    n = 0;
+    for (const auto& t : pg.tables) {
+        n = pg_next(n);
+        if (t->fnc != nullptr) continue;
+        if (first) gen_puts(gen_init, "/* Table key functions. */\n\n");
+        first = false;
+        const int count = static_cast<std::int16_t>(t->tblitms.size());
+        gen_printf(gen_init, "int %s_tf_%d(pdf_map map)\n{\n", p, n);
+        gen_printf(gen_init, " pdf_tbi tiar[%d];\n", count);
+        gen_puts(gen_init, " win_cls *bt;\n");
+        gen_printf(gen_init, " bt=%s();\n", t->bt);
+        std::int16_t i = 0;
+        for (const auto& ti : t->tblitms) {
+            gen_printf(gen_init, " pdf_tblsti(tiar+%d,", i);
+            i = pg_next(i);
+            if (ti->item != nullptr) gen_printf(gen_init, "%s_%cn.%s", p, ti->item->kind, ti->item->name);
+            else gen_printf(gen_init, "%s", ti->dst);
+            gen_printf(gen_init, ",%s,%s,%s,%s,%d);\n", ti->src, ti->hdr, ti->ind, ti->wid,
+                       pg_s16(ti->flags));
+        }
+        if (t->before != nullptr) gen_printf(gen_init, " %s(map);\n", t->before);
+        gen_printf(gen_init, " pdf_tblgen(map,%s,bt,%s,\n", t->title, t->key);
+        gen_printf(gen_init, "  %s,%s,%s,%d,%s,%d,tiar);\n", t->nam, t->nitm, t->ksam,
+                   pg_s16(t->flags), t->ndsp, count);
+        if (t->after != nullptr) gen_printf(gen_init, " %s(map);\n", t->after);
+        gen_puts(gen_init, " return 0;\n");
+        gen_puts(gen_init, "}\n\n");
+    }
+
+    if (h.bckdrp) {
+        gen_puts(gen_init, "/* Backdrop preparation function. */\n\n");
+        gen_printf(gen_init, "int %s(pdf_map map)\n{\n", h.prep);
+        if (!h.noclear) gen_printf(gen_init, " %s();\n", h.clrfnc);
+        gen_puts(gen_init, " pdf_entbox(map);\n");
+        if (h.title != nullptr) gen_printf(gen_init, " pdf_bckttl(map,%s);\n", h.title);
+        gen_puts(gen_init, " return 0;\n}\n\n");
+    }
+}
+
+void pg_copycode() {
+    bool first = true;
+    while (gen_getline() == 0) {
+        if (first) gen_puts(gen_init, "/* Inline code. */\n");
+        first = false;
+        gen_printf(gen_init, "%s\n", gen_line);
+    }
+}

@@ -1,0 +1,238 @@
+// pagegen run in-process: running out of memory at every allocation of a
+// definition, the page box asked of the window classes, the item look-up,
+// and runs that follow each other. (Failed writes: write_fault_test.cpp over
+// the golden cases.)
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "convert_fixture.h"
+#include "gen.h"
+#include "pg.h"
+#include "runtime.h"
+#include "win.h"
+
+using namespace convert_test;
+using testing::Eq;
+using testing::ExitedWithCode;
+
+namespace {
+
+const std::string banner =
+    "PAGEGEN V1.1(111) - PDF Input file conversion\n"
+    "Provided as is, without warranty of any kind.\n";
+
+std::string report(const std::string& message, int lineno, const std::string& line) {
+    return message + "\n  in line " + std::to_string(lineno) + ":\n <" + line +
+           ">\nPush any key to continue: \n";
+}
+
+const std::set<std::string> all_outputs = {"p.p", "p.ph", "p.pa", "p.px", "p.pi"};
+
+class pagegen_run : public testing::Test {
+protected:
+    scratch_dir scratch{"pagegen_test"};
+    fs::path dir = scratch.path();
+    std::string base;
+
+    void SetUp() override {
+        plat_test_reset();
+        base = (dir / "p").string();
+    }
+
+    void definition(const std::string& text) { write_file(dir / "p.p", text); }
+    void remove_outputs() {
+        for (const char* ext : {".ph", ".pa", ".px", ".pi"}) fs::remove(dir / ("p" + std::string(ext)));
+    }
+    // The whole program; the countdown of allocation faults starts after the
+    // runtime core (and its root window) has started, so that n counts the
+    // allocations of the conversion.
+    int run(int fail_alloc = 0) {
+        args a({"pagegen", base});
+        jmp_init();
+        if (fail_alloc != 0) plat_test_fail_alloc(fail_alloc);
+        return pg_main(a.argc(), a.data());
+    }
+};
+
+const std::vector<std::string> definition_lines = {
+    "prefix=m",                        // 1
+    "bckdrp title=\"T\"",              // 2: a heap value
+    "image",                           // 3
+    "Name @a @b",                      // 4: one text run
+    "entry",                           // 5
+    "a at=a fld=x before=f",           // 6: item, field text, option, its value
+    "b at=b width=5",                  // 7: item, num option, default field text
+    "search key=k itm=a",              // 8: search key, search item
+    "table key=k",                     // 9: table, a heap value
+    "tblitm src=s hdr=h dst=a",        // 10: table item, three heap values
+    "code",                            // 11: linking: option, function name
+    "int x;",                          // 12
+};
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\n";
+    return s;
+}
+
+// Fails the first, second, ... allocation of a definition until a run needs
+// no more: each failure is reported with its message and line, and nothing
+// is left behind.
+TEST_F(pagegen_run, out_of_memory_at_every_allocation) {
+    struct failure {
+        const char* message;
+        int line;
+        const char* shown;  // the line as the report shows it, when not as read
+    };
+    const std::vector<failure> expected = {
+        {"? Out of memory parsing line", 2, nullptr},
+        {"? Out of memory reading text in image", 4, "Name      "},
+        {"? Out of memory storing text in image", 4, "Name      "},
+        {"? Out of memory defining item", 6, nullptr},
+        {"? Out of memory defining item", 6, nullptr},
+        {"? Out of memory defining item option", 6, nullptr},
+        {"? Out of memory defining item option value", 6, nullptr},
+        {"? Out of memory defining item", 7, nullptr},
+        {"? Out of memory defining item option", 7, nullptr},
+        {"? Out of memory defining item", 7, nullptr},
+        {"? Out of memory defining search key", 8, nullptr},
+        {"? Out of memory defining search key item", 8, nullptr},
+        {"? Out of memory defining table key", 9, nullptr},
+        {"? Out of memory parsing line", 9, nullptr},
+        {"? Out of memory defining search key item", 10, nullptr},
+        {"? Out of memory parsing line", 10, nullptr},
+        {"? Out of memory parsing line", 10, nullptr},
+        {"? Out of memory parsing line", 10, nullptr},
+        {"? Out of memory defining item option", 11, nullptr},
+        {"? Out of memory linking tables", 11, nullptr},
+    };
+    definition(joined(definition_lines));
+
+    // A clean run: how many allocations the conversion asks for.
+    jmp_init();
+    const int before = plat_test_alloc_calls();
+    {
+        args a({"pagegen", base});
+        ASSERT_EQ(pg_main(a.argc(), a.data()), 0);
+    }
+    EXPECT_EQ(plat_test_alloc_calls() - before, static_cast<int>(expected.size()));
+    EXPECT_EQ(entries(dir), all_outputs);
+
+    for (std::size_t n = 1; n <= expected.size(); ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        remove_outputs();
+        const failure& f = expected[n - 1];
+        const std::string line = f.shown != nullptr ? f.shown : definition_lines[f.line - 1];
+        EXPECT_EXIT(
+            {
+                plat_test_reset();
+                plat_test_transcript_at_exit();
+                run(static_cast<int>(n));
+            },
+            ExitedWithCode(1), Eq(banner + report(f.message, f.line, line)));
+        EXPECT_EQ(entries(dir), std::set<std::string>{"p.p"});
+    }
+
+    plat_test_reset();
+    EXPECT_EQ(run(static_cast<int>(expected.size()) + 1), 0);
+    EXPECT_EQ(entries(dir), all_outputs);
+}
+
+// The left and right edges of the page box keep the border columns that the
+// second standard class reports, asked through the probe window.
+std::int16_t wide_border(win_msg* msg) {
+    if (msg->code == win_msg_metric && msg->arg == win_met_leftof) return 7;
+    return win_stdproc2(msg);
+}
+
+TEST_F(pagegen_run, page_box_margin_comes_from_the_second_standard_class) {
+    definition("image\n\n          text\nentry\ncode\n");
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(pg.box.left, 11 - 3);
+    EXPECT_EQ(pg.box.right, 14 + 3);
+
+    plat_test_reset();
+    jmp_init();
+    win_stdinit();
+    win_cls* cls = win_std2();
+    const win_proc standard = cls->proc;
+    cls->proc = wide_border;
+    args a({"pagegen", base});
+    const int status = pg_main(a.argc(), a.data());
+    cls->proc = standard;
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(pg.box.left, 11 - 7);
+    EXPECT_EQ(pg.box.right, 14 + 7);
+    EXPECT_EQ(pg.box.top, 1);
+    EXPECT_EQ(pg.box.bottom, 3);
+}
+
+// Items are found by exact name, entry items before display items, the
+// first definition of a name before a later one.
+TEST_F(pagegen_run, item_lookup_order) {
+    definition(
+        "image\n@a @b ^a ^b\nentry\n"
+        "x at=a fld=e1\n"
+        "y at=b fld=e2\n"
+        "x at=b fld=e3\n"
+        "display\n"
+        "x at=a fld=d1\n"
+        "z at=b fld=d2\n"
+        "z at=a fld=d3\n"
+        "code\n");
+    ASSERT_EQ(run(), 0);
+    struct look {
+        const char* name;
+        const char* fld;  // null: not found
+        char kind;
+    };
+    const std::vector<look> looks = {
+        {"x", "e1", 'e'}, {"y", "e2", 'e'}, {"z", "d2", 'd'},
+        {"X", nullptr, 0}, {"", nullptr, 0}, {"w", nullptr, 0},
+    };
+    for (const look& l : looks) {
+        SCOPED_TRACE(l.name);
+        const pg_item* item = pg_finditem(l.name);
+        if (l.fld == nullptr) {
+            EXPECT_EQ(item, nullptr);
+            continue;
+        }
+        ASSERT_NE(item, nullptr);
+        EXPECT_STREQ(item->fld, l.fld);
+        EXPECT_EQ(item->kind, l.kind);
+    }
+}
+
+// A second run in the same process starts from the defaults: nothing of the
+// first page leaks into the second.
+TEST_F(pagegen_run, every_run_starts_from_the_defaults) {
+    definition(
+        "prefix=one\nbckdrp title=\"T\" noclear\nlastenterexit\nmarkchr=$\n"
+        "image\n@a $m text\nentry\na at=a before=f\nsearch key=k itm=a\n"
+        "table key=k\ntblitm src=s hdr=h dst=a\nsubscr at=a subscr=q\ncode\n");
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(pg_ocnt(), 3);
+
+    plat_test_reset();
+    definition("image\nentry\ncode\n");
+    ASSERT_EQ(run(), 0);
+    EXPECT_STREQ(pg.hdr.prefix, "mas");
+    EXPECT_FALSE(pg.hdr.bckdrp);
+    EXPECT_FALSE(pg.hdr.lastenterexit);
+    EXPECT_EQ(pg.hdr.title, nullptr);
+    EXPECT_EQ(pg.hdr.markchr, '&');
+    EXPECT_FALSE(pg.subpages);
+    EXPECT_EQ(pg_tcnt() + pg_ecnt() + pg_dcnt() + pg_ocnt() + pg_scnt(), 0);
+    EXPECT_TRUE(pg.tables.empty());
+    EXPECT_EQ(pg.marks[pg_mark_misc].at['m'].row, 0);
+    EXPECT_EQ(read_file(dir / "p.ph"),
+              "/* Sizes of all arrays. */\n\n#define mas_tcnt 0\n#define mas_ecnt 0\n"
+              "#define mas_dcnt 0\n#define mas_ocnt 0\n#define mas_scnt 0\n\n"
+              "/* Control block initialization function. */\n\nint mas_pagini(void);\n\n");
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+bckdrp title=
+image
+entry
+code

@@ -1,0 +1,4 @@
+bckdrp title="T" clear
+image
+entry
+code

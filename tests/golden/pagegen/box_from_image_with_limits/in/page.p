@@ -1,0 +1,8 @@
+image
+
+  left
+                                                                      reaching
+
+
+entry
+code

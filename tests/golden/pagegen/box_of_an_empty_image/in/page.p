@@ -1,0 +1,5 @@
+image
+
+   
+entry
+code

@@ -1,0 +1,9 @@
+top=0
+right=50
+image
+
+
+   text
+
+entry  	
+code

@@ -1,0 +1,6 @@
+image
+^a ^b
+display
+a at=a
+entry
+display

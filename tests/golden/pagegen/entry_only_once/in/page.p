@@ -1,0 +1,7 @@
+image
+@a @b
+entry
+entry
+a at=a
+display
+entry

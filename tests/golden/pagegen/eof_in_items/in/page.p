@@ -1,0 +1,4 @@
+image
+@a
+entry
+a at=a

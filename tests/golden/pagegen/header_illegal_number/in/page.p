@@ -1,0 +1,4 @@
+top=0x10
+image
+entry
+code

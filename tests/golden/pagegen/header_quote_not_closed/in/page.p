@@ -1,0 +1,4 @@
+hlp='help
+image
+entry
+code

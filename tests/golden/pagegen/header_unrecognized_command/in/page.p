@@ -1,0 +1,4 @@
+prefix = cust
+image
+entry
+code

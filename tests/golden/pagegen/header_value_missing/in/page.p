@@ -1,0 +1,4 @@
+hlp=
+image
+entry
+code

@@ -1,0 +1,5 @@
+image
+@a
+entry
+a fld=x caps
+code

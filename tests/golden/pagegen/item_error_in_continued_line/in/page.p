@@ -1,0 +1,7 @@
+image
+@a
+entry
+a at=a &
+  caps &
+  bogus
+code

@@ -1,0 +1,6 @@
+image
+@a ^b
+entry
+a at=a
+b at=b
+code

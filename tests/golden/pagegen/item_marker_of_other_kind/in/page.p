@@ -1,0 +1,5 @@
+image
+@a
+display
+a at=a
+code

@@ -1,0 +1,5 @@
+image
+@a
+entry
+a at=a nochg=1
+code

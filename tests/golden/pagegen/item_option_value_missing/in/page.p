@@ -1,0 +1,5 @@
+image
+@a
+entry
+a at=a before=
+code

@@ -1,0 +1,5 @@
+image
+@a
+  @b  Again: ^a @a___
+entry
+code

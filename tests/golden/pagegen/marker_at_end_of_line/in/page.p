@@ -1,0 +1,4 @@
+image
+  Name: @a___  ^b__  &
+entry
+code

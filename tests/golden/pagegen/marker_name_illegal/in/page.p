@@ -1,0 +1,4 @@
+image
+  Name: @a___  Street: @-____
+entry
+code

@@ -1,0 +1,6 @@
+image
+@a
+entry
+x at=a
+code
+int i;

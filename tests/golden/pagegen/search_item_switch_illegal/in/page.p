@@ -1,0 +1,6 @@
+image
+@a
+entry
+a at=a
+search key=k itm=a/m/x
+code

@@ -1,0 +1,6 @@
+image
+@a
+entry
+CustNo at=a
+search key=k itm=CustNo
+code

@@ -1,0 +1,6 @@
+image
+@a
+entry
+a at=a
+table fncitm=a title="T"
+code

@@ -1,0 +1,6 @@
+image
+@a
+entry
+a at=a
+tblitm src=s hdr=h
+code

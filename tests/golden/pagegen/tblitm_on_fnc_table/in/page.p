@@ -1,0 +1,7 @@
+image
+@a
+entry
+a at=a
+table fnc=f fncitm=a
+tblitm src=s hdr=h
+code
