@@ -1,0 +1,124 @@
+#!/bin/sh
+# install_test.sh BUILD SOURCE WORK GENERATOR
+# Installs the build into a fresh prefix and checks it the way a user of the
+# package meets it:
+#  1. the installed files are exactly those of installed_files.txt;
+#  2. examples/downstream, copied to a clean tree, configures and builds
+#     against that prefix alone (no tool on PATH, nothing from this build),
+#     and the package it finds has the version that the tools report;
+#  3. a build with nothing changed regenerates nothing; touching one
+#     definition regenerates exactly its outputs; touching an installed tool
+#     regenerates exactly what that tool made;
+#  4. a second build directory gives byte-identical generated files;
+#  5. a broken definition fails the build with the tool's report, leaves no
+#     output behind (a second build fails again), and once it is fixed the
+#     next build succeeds.
+set -u
+build=$1 src=$2 work=$3 generator=$4
+here=$(dirname "$0")
+fail() { echo "FAIL: $*"; exit 1; }
+
+rm -rf "$work" && mkdir -p "$work" || exit 1
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install"
+
+# 1. The file list; the targets file of the build type has a fixed name here.
+(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' |
+   sed 's|pctoolsTargets-[a-z]*\.cmake$|pctoolsTargets-<config>.cmake|' | LC_ALL=C sort) \
+  > "$work/installed.txt"
+diff -u "$here/installed_files.txt" "$work/installed.txt" || fail "installed files differ from installed_files.txt"
+for tool in "$prefix"/bin/*; do
+  [ -x "$tool" ] || fail "$tool is not executable"
+done
+
+# 2. A clean copy of the examples; the generated sources compile against the
+# stand-in for the run times' declarations that the tests use.
+cp -R "$src/examples" "$work/src" || exit 1
+app=$work/src/downstream
+configure() {  # configure DIR
+  env PATH=/usr/bin:/bin cmake -S "$app" -B "$1" -G "$generator" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DRUNTIME_DECLS="$src/tests/convert" >"$1.configure.log" 2>&1 ||
+    { cat "$1.configure.log"; fail "configure $1"; }
+}
+# Standard input is /dev/null as under CI: a failed conversion must not wait
+# for a key from whoever runs the tests.
+build_app() {  # build_app DIR: builds, the log in DIR.log, the status returned
+  env PATH=/usr/bin:/bin cmake --build "$1" </dev/null >"$1.log" 2>&1
+}
+"$prefix/bin/recgen" --version > "$work/version.txt" || fail "recgen --version"
+b1=$work/b1
+configure "$b1"
+build_app "$b1" || { cat "$b1.log"; fail "first build of the downstream example"; }
+version=$(sed -n 's/^recgen (pctools) //p' "$work/version.txt")
+grep -q "Using pctools $version from $prefix/lib/cmake/pctools" "$b1.configure.log" ||
+  fail "the package found is not version $version of $prefix"
+grep -q "$prefix/bin/recgen" "$b1.log" "$b1"/build.ninja "$b1"/CMakeFiles/*.dir/build.make 2>/dev/null ||
+  fail "the build does not run the installed recgen"
+
+generated() {  # generated DIR [NEWER]: the generated files, relative to DIR
+  (cd "$1" && for d in recgen_* pagegen_* topicgen_*; do
+     [ -d "$d" ] || continue
+     if [ $# -gt 1 ]; then find "$d" -type f -newer "$2"; else find "$d" -type f; fi
+   done) | LC_ALL=C sort
+}
+mark=$work/mark
+# Everything written from now on is newer than the mark, everything before
+# it older, whatever the file system's time resolution.
+new_mark() { sleep 2; touch -d "@$(($(date +%s) - 1))" "$mark"; }
+# expect_regen WHAT DIRS...: after a rebuild exactly the files in the
+# generated directories DIRS (none for an empty list) are new.
+expect_regen() {
+  what=$1; shift
+  build_app "$b1" || { cat "$b1.log"; fail "rebuild after $what"; }
+  generated "$b1" "$mark" > "$work/regen.txt"
+  : > "$work/expect.txt"
+  for d in "$@"; do generated "$b1" | grep "^$d/" >> "$work/expect.txt"; done
+  diff -u "$work/expect.txt" "$work/regen.txt" || fail "after $what the regenerated files differ"
+}
+
+# 3. Nothing changed, one input changed, one tool changed.
+new_mark
+expect_regen "no change"
+for dir in $(cd "$b1" && ls -d recgen_* pagegen_* topicgen_* 2>/dev/null); do
+  tool=${dir%%_*}
+  input=
+  for f in $(cd "$b1/$dir" && ls); do [ -f "$work/src/$f" ] && input=$f; done
+  [ -n "$input" ] || fail "no source in examples/ for $dir"
+  new_mark
+  touch "$work/src/$input"
+  expect_regen "touching $input" "$dir"
+  new_mark
+  touch "$prefix/bin/$tool"
+  # Every target of that tool, and nothing else.
+  expect_regen "touching the installed $tool" $(cd "$b1" && ls -d "${tool}"_*)
+done
+
+# 4. Same inputs, same bytes, in another directory.
+b2=$work/b2
+configure "$b2"
+build_app "$b2" || { cat "$b2.log"; fail "build in a second directory"; }
+[ "$(generated "$b1")" = "$(generated "$b2")" ] || fail "the two builds generated different file sets"
+for f in $(generated "$b1"); do
+  cmp "$b1/$f" "$b2/$f" || fail "$f differs between two builds"
+done
+
+# 5. A broken record definition, then the fixed one.
+def=$work/src/cust.d
+cp "$def" "$work/cust.d.good"
+sed 's/^recsiz=.*//; s/^prefix=cust$/prefix=cust\nrecsiz=12a/' "$work/cust.d.good" > "$def"
+line=$(grep -n '^recsiz=12a$' "$def" | cut -d: -f1)
+[ -n "$line" ] || fail "could not break the definition"
+for attempt in 1 2; do
+  build_app "$b1" && fail "a broken definition built (attempt $attempt)"
+  grep -qx '? Illegal number' "$b1.log" || { cat "$b1.log"; fail "no '? Illegal number' in the build log"; }
+  grep -qx "  in line $line:" "$b1.log" || { cat "$b1.log"; fail "no line report in the build log"; }
+  grep -qx ' <recsiz=12a>' "$b1.log" || { cat "$b1.log"; fail "no line text in the build log"; }
+  left=$(cd "$b1/recgen_Cust" && ls | grep -v '^cust\.d$')
+  [ -z "$left" ] || fail "a failed conversion left $left behind"
+done
+cp "$work/cust.d.good" "$def"
+build_app "$b1" || { cat "$b1.log"; fail "the build after fixing the definition"; }
+for ext in dh da dx di; do
+  cmp "$b1/recgen_Cust/cust.$ext" "$b2/recgen_Cust/cust.$ext" || fail "cust.$ext after the fix"
+done
+echo "install test passed"
