@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include "run_tool.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;
@@ -271,46 +272,18 @@ private:
                 return r;
             }
             slave_name = ptsname(master);
+            fcntl(master, F_SETFD, FD_CLOEXEC);  // the tool gets the slave only
         }
-        pid_t pid = fork();
-        if (pid < 0) {
-            ADD_FAILURE() << "fork failed";
-            return r;
-        }
-        if (pid == 0) {
-            if (chdir(work.c_str()) != 0) _exit(126);
-            auto reopen = [](const std::string& name, int flags, int fd) {
-                int h = open(name.c_str(), flags, 0666);
-                if (h < 0) _exit(126);
-                if (h != fd) {
-                    dup2(h, fd);
-                    close(h);
-                }
-            };
-            if (red.close_in) close(0);
-            else reopen(red.in_file, O_RDONLY, 0);
-            if (!red.out_file.empty())
-                reopen(red.out_file, O_WRONLY | O_CREAT | (red.out_append ? O_APPEND : O_TRUNC), 1);
-            else reopen(out_path.string(), O_WRONLY | O_CREAT | O_TRUNC, 1);
-            if (tty) {
-                close(master);
-                reopen(slave_name, O_RDWR | O_NOCTTY, 2);
-                termios t{};
-                tcgetattr(2, &t);
-                cfmakeraw(&t);
-                tcsetattr(2, TCSANOW, &t);
-            } else {
-                reopen(err_path.string(), O_WRONLY | O_CREAT | O_TRUNC, 2);
-            }
-            std::vector<char*> av, ev;
-            for (auto& a : argv) av.push_back(const_cast<char*>(a.c_str()));
-            av.push_back(nullptr);
-            for (auto& e : env) ev.push_back(const_cast<char*>(e.c_str()));
-            ev.push_back(nullptr);
-            execve(av[0], av.data(), ev.data());
-            _exit(127);
-        }
-        int wstatus = 0;
+        test_support::tool_spec spec;
+        spec.argv = argv;
+        spec.env = env;
+        spec.dir = work.string();
+        spec.close_in = red.close_in;
+        if (!red.close_in) spec.in = red.in_file;
+        spec.out = red.out_file.empty() ? out_path.string() : red.out_file;
+        spec.out_append = red.out_append;
+        spec.err = err_path.string();
+        spec.err_tty = slave_name;
         std::string tty_out;
         auto drain = [&](int wait_ms) {
             if (master < 0) return;
@@ -323,23 +296,16 @@ private:
                 wait_ms = 0;
             }
         };
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
-        for (;;) {
-            drain(0);
-            pid_t w = waitpid(pid, &wstatus, WNOHANG);
-            if (w == pid) break;
-            if (w < 0 && errno != EINTR) break;
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &wstatus, 0);
-                r.signal_note = "timed out (a key wait on ended input must not block)";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const pid_t pid = test_support::tool_start(spec);
+        if (pid < 0) {
+            ADD_FAILURE() << "fork failed";
+            return r;
         }
-        if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-        else if (WIFSIGNALED(wstatus) && r.signal_note.empty())
-            r.signal_note = std::string("killed by signal ") + strsignal(WTERMSIG(wstatus));
+        const test_support::tool_result t =
+            test_support::tool_wait(pid, timeout_seconds, [&] { drain(0); });
+        if (t.timed_out) r.signal_note = "timed out (a key wait on ended input must not block)";
+        else if (t.exited) r.status = t.status;
+        else if (t.signal != 0) r.signal_note = std::string("killed by signal ") + strsignal(t.signal);
         r.out = read_file(out_path).value_or("");
         if (tty) {
             drain(50);

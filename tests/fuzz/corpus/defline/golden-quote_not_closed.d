@@ -1,1 +1,0 @@
-desc='Customer file

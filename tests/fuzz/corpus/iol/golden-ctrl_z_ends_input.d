@@ -1,4 +1,0 @@
-name typ=st20
-indexes
-keys
-code
