@@ -1,0 +1,8 @@
+// suiterun <bcc|tcc> <l|h> <+|-|*> <file|wildcard|@filelist>
+#include "runtime.h"
+#include "suite.h"
+
+int main(int argc, char** argv) {
+    jmp_stdargs(argc, argv, {"suiterun", suite_banner, suite_usagetext});
+    return suite_main(argc, argv);
+}

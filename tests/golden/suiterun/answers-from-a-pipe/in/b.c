@@ -1,0 +1,3 @@
+# test program B
+echo "B runs" >&2
+exit 4

@@ -1,0 +1,2 @@
+# test program MIXED
+echo "MIXED runs" >&2

@@ -1,0 +1,2 @@
+# test program DFMTST
+echo "DFMTST runs" >&2

@@ -1,0 +1,2 @@
+# test program DT4TST
+echo "DT4TST runs" >&2

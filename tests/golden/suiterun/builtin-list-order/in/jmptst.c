@@ -1,0 +1,2 @@
+# test program JMPTST
+echo "JMPTST runs" >&2

@@ -1,0 +1,2 @@
+# test program LSTTST
+echo "LSTTST runs" >&2

@@ -1,0 +1,2 @@
+# test program NUMTST
+echo "NUMTST runs" >&2

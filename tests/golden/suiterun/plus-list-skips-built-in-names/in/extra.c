@@ -1,0 +1,2 @@
+# test program EXTRA
+echo "EXTRA runs" >&2

@@ -1,0 +1,2 @@
+# test program OTLTST
+echo "OTLTST runs" >&2

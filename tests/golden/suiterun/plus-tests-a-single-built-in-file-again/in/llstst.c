@@ -1,0 +1,2 @@
+# test program LLSTST
+echo "LLSTST runs" >&2

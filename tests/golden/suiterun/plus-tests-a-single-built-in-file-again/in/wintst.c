@@ -1,0 +1,2 @@
+# test program WINTST
+echo "WINTST runs" >&2

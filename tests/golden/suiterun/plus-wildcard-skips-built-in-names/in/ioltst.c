@@ -1,0 +1,2 @@
+# test program IOLTST
+echo "IOLTST runs" >&2

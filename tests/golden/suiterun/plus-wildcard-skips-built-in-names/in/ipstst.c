@@ -1,0 +1,2 @@
+# test program IPSTST
+echo "IPSTST runs" >&2

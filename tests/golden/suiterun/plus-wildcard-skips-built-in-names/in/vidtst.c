@@ -1,0 +1,2 @@
+# test program VIDTST
+echo "VIDTST runs" >&2

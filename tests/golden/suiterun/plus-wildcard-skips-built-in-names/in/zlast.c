@@ -1,0 +1,2 @@
+# test program ZLAST
+echo "ZLAST runs" >&2

@@ -1,0 +1,1 @@
+/* CC-NOT-EXECUTABLE */

@@ -1,0 +1,3 @@
+# test program KILLED
+echo "KILLED runs" >&2
+kill -KILL $$

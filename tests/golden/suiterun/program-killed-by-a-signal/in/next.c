@@ -1,0 +1,2 @@
+# test program NEXT
+echo "NEXT runs" >&2

@@ -1,0 +1,2 @@
+# test program TWO
+echo "TWO runs" >&2

@@ -1,0 +1,2 @@
+# test program ONE
+echo "ONE runs" >&2

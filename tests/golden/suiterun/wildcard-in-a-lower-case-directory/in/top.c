@@ -1,0 +1,2 @@
+# test program TOP
+echo "TOP runs" >&2

@@ -1,0 +1,2 @@
+# test program INNER
+echo "INNER runs" >&2

@@ -1,0 +1,2 @@
+# test program X
+echo "X runs" >&2

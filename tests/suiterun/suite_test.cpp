@@ -1,0 +1,122 @@
+// The test-suite runner's own routines: the built-in list and the skip
+// marker in process, and the stops that end the program in a child process.
+// Whole runs with a compiler are the end-to-end cases.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "plat_test.h"
+#include "runtime.h"
+#include "suite.h"
+#include "test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class suite : public testing::Test {
+protected:
+    void SetUp() override {
+        plat_test_reset();
+        vid_init();
+        old_ = fs::current_path();
+        fs::current_path(scratch_.path());
+        // The tool keeps pointers to its arguments, as to main's.
+        static char prog[] = "suiterun", cc[] = "bcc", model[] = "l", mode[] = "+", file[] = "X.C";
+        static char* argv[] = {prog, cc, model, mode, file, nullptr};
+        suite_args(5, argv);
+    }
+    void TearDown() override {
+        fs::current_path(old_);
+        jmp_reset();
+    }
+    static void write(const std::string& name, const std::string& data) { test_support::write_file(name, data); }
+
+    test_support::scratch_dir scratch_{"suite_test"};
+    fs::path old_;
+};
+
+TEST_F(suite, built_in_list_holds_the_twelve_names_in_order) {
+    ASSERT_EQ(suite_nauto, 12);
+    const char* const want[] = {"STRTST.C", "NUMTST.C", "VIDTST.C", "JMPTST.C", "DT4TST.C", "DFMTST.C",
+                                "IOLTST.C", "LSTTST.C", "LLSTST.C", "IPSTST.C", "OTLTST.C", "WINTST.C"};
+    for (int i = 0; i < 12; ++i) EXPECT_STREQ(suite_auto[static_cast<std::size_t>(i)], want[i]);
+    EXPECT_EQ(suite_useauto, 1);
+    EXPECT_EQ(suite_onlyauto, 0);
+    EXPECT_STREQ(suite_cc, "bcc");
+    EXPECT_STREQ(suite_model, "l");
+}
+
+TEST_F(suite, membership_compares_the_file_name_part_exactly) {
+    const struct {
+        const char* path;
+        std::int16_t in;
+    } cases[] = {
+        {"STRTST.C", 1},        {"WINTST.C", 1},     {"SUB/STRTST.C", 1}, {"A:STRTST.C", 1},
+        {"..\\SRC\\DT4TST.C", 1}, {"strtst.c", 0},     {"STRTST.CPP", 0},   {"STRTST", 0},
+        {"XSTRTST.C", 0},       {"STRTST.C/", 0},    {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(suite_inauto(c.path), c.in) << c.path;
+}
+
+TEST_F(suite, skip_marker_counts_in_the_first_fifty_lines_only) {
+    auto lines = [](int n) {
+        std::string s;
+        for (int i = 1; i < n; ++i) s += "int line" + std::to_string(i) + ";\r\n";
+        return s;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        std::int16_t skip;
+    } cases[] = {
+        {"first.c", "/* SKIPSUITERUN */\n", 1},
+        {"line50.c", lines(50) + "// SKIPSUITERUN\n", 1},
+        {"line51.c", lines(51) + "// SKIPSUITERUN\n", 0},
+        {"last50.c", lines(50) + "SKIPSUITERUN", 1},  // no line end
+        {"lower.c", "/* skipsuiterun */\n", 0},
+        {"cut.c", "/* SKIPSUITE RUN */\n", 0},
+        {"empty.c", "", 0},
+        {"far.c", std::string(300, ' ') + "SKIPSUITERUN\n", 1},  // anywhere in a long line
+        {"ctrlz.c", "int a;\x1aSKIPSUITERUN\n", 0},            // nothing after a Ctrl-Z
+        {"nul.c", std::string("int a;\0SKIPSUITERUN\n", 20), 0},  // the line ends at a NUL byte
+    };
+    for (const auto& c : cases) {
+        write(c.name, c.text);
+        plat_test_transcript().clear();
+        EXPECT_EQ(suite_skipchk(c.name), c.skip) << c.name;
+        EXPECT_EQ(plat_test_transcript(), c.skip ? "% File contains \"SKIPSUITERUN\"...\n" : "") << c.name;
+    }
+    EXPECT_EQ(iol_openlist()->next, iol_openlist()) << "every stream is closed again";
+}
+
+// A stop in a child process: the transcript goes to its stderr at the end.
+void stop_in_child(void (*what)()) {
+    plat_test_reset();
+    plat_test_transcript_at_exit();
+    vid_init();
+    what();
+    std::exit(0);
+}
+
+TEST_F(suite, a_thirty_first_built_in_name_stops_the_run) {
+    EXPECT_EXIT(stop_in_child([] {
+                    while (suite_nauto < suite_automax) suite_addauto("EXTRA.C");
+                    vid_putline("thirty");
+                    suite_addauto("ONEMORE.C");
+                }),
+                testing::ExitedWithCode(1), testing::Eq("thirty\n? Out of space in auto list\n"));
+}
+
+TEST_F(suite, a_break_key_stops_at_the_next_test) {
+    EXPECT_EXIT(stop_in_child([] {
+                    jmp_brkflag = 1;
+                    suite_test("strtst.c");
+                }),
+                testing::ExitedWithCode(1), testing::Eq("\nTesting STRTST.C\n? Operator requested abort\n"));
+}
+
+}  // namespace
