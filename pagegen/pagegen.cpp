@@ -1,10 +1,13 @@
 // pagegen: converts the page definition <basename>.p into the C sources
 // <basename>.ph, .pa, .px and .pi for the library's page run time.
 
+#include "gen.h"
 #include "pg.h"
 #include "runtime.h"
 
 int main(int argc, char** argv) {
+    const char* const usage[] = {pg_profile().usage};
+    jmp_stdargs(argc, argv, {"pagegen", pg_profile().banner, usage});
     jmp_init();
     return pg_main(argc, argv);
 }
