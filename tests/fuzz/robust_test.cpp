@@ -1,5 +1,5 @@
-// Whole runs of the real tools on mutated inputs. The golden inputs of recgen
-// and diagsift are changed by a seeded generator (byte flips, lost and
+// Whole runs of the real tools on mutated inputs. The golden inputs of recgen,
+// pagegen and diagsift are changed by a seeded generator (byte flips, lost and
 // doubled lines, truncation, inserted continuation marks, comment marks,
 // quotes, Ctrl-Z, byte 138, control bytes, over-long lines), and each tool
 // runs on each result in a fresh directory with standard input at its end.
@@ -49,6 +49,9 @@ constexpr int detailed_failures = 8;  // cases explained in full per test
 
 const std::string recgen_banner =
     "RECGEN V1.1(106) - DDF Input file conversion\n"
+    "Provided as is, without warranty of any kind.\n";
+const std::string pagegen_banner =
+    "PAGEGEN V1.1(111) - PDF Input file conversion\n"
     "Provided as is, without warranty of any kind.\n";
 const std::string diagsift_banner =
     "DIAGSIFT 1.01 - Scan compiler output for errors\n"
@@ -316,12 +319,14 @@ std::vector<sample> golden_inputs(const std::string& tool, const std::string& ex
     return found;
 }
 
-// ---- recgen ----------------------------------------------------------------
+// ---- the converters ------------------------------------------------------
 
 std::string base_of(const std::string& name) { return fs::path(name).stem().string(); }
 
-// What is wrong with one recgen run, or "".
-std::string judge_recgen(const job& j) {
+using output_exts = const char* const[4];
+
+// What is wrong with one run of a converter, or "".
+std::string judge_conversion(const job& j, const std::string& banner, const output_exts& exts) {
     std::ostringstream why;
     if (!j.exited) {
         why << (j.signal == SIGALRM ? "did not end within the time limit" : "killed by signal ")
@@ -330,7 +335,7 @@ std::string judge_recgen(const job& j) {
     }
     if (j.status != 0 && j.status != 1) why << "exit status " << j.status << '\n';
     if (!j.out.empty()) why << "standard output not empty: " << show(j.out) << '\n';
-    if (j.err.rfind(recgen_banner, 0) != 0) why << "transcript does not start with the banner\n";
+    if (j.err.rfind(banner, 0) != 0) why << "transcript does not start with the banner\n";
 
     const std::string base = base_of(j.input_name);
     const std::map<std::string, std::string> files = tree(work_dir(j));
@@ -340,12 +345,12 @@ std::string judge_recgen(const job& j) {
     for (const auto& [name, bytes] : files) names.insert(name);
     std::set<std::string> expect{j.input_name};
     if (j.status == 0) {
-        for (const char* ext : {".dh", ".da", ".dx", ".di"}) expect.insert(base + ext);
-        if (j.err != recgen_banner) why << "a successful run reported more than its banner\n";
+        for (const char* ext : exts) expect.insert(base + ext);
+        if (j.err != banner) why << "a successful run reported more than its banner\n";
     } else if (j.status == 1) {
         // The report: a "? " line, then, when a line had been read, the line
         // number, the line and the key prompt.
-        const std::string rest = j.err.substr(std::min(j.err.size(), recgen_banner.size()));
+        const std::string rest = j.err.substr(std::min(j.err.size(), banner.size()));
         const std::string prompt_end = key_prompt + "\n";
         std::size_t message_at;
         if (rest.size() >= prompt_end.size() &&
@@ -378,6 +383,16 @@ std::string judge_recgen(const job& j) {
         why << '\n';
     }
     return why.str();
+}
+
+std::string judge_recgen(const job& j) {
+    static const output_exts exts = {".dh", ".da", ".dx", ".di"};
+    return judge_conversion(j, recgen_banner, exts);
+}
+
+std::string judge_pagegen(const job& j) {
+    static const output_exts exts = {".ph", ".pa", ".px", ".pi"};
+    return judge_conversion(j, pagegen_banner, exts);
 }
 
 // Runs the tool on the given number of mutations of the samples, each run in
@@ -429,6 +444,25 @@ TEST(robust, recgen_survives_mutated_definitions) {
     const std::size_t passed = judge_all("recgen", jobs, judge_recgen);
     const std::size_t failed = jobs.size() - passed;
     // The mutations must reach both ends, or the test proves little.
+    EXPECT_GT(passed, 0u);
+    EXPECT_GT(failed, 0u);
+    RecordProperty("converted", static_cast<int>(passed));
+    RecordProperty("refused", static_cast<int>(failed));
+}
+
+TEST(robust, pagegen_survives_mutated_definitions) {
+    const std::vector<sample> inputs = golden_inputs("pagegen", ".p");
+    ASSERT_FALSE(inputs.empty());
+    test_support::scratch_dir tmp("robust");
+
+    mutator m(seed_or(19870814u),
+              {"image\r\n", "entry\r\n", "display\r\n", "code\r\n", "bckdrp ", "search ", "table ",
+               "tblitm ", "at=", "fld=", "itm=", "/m", "/l", "dst=", "key=", "fnc=", "fncitm=", "width=",
+               "subscr=", "@", "^", "&", "_", "entrychr=", "prefix=", "top="});
+    const std::vector<job> jobs = run_mutations("pagegen", inputs, m, cases_or(320), tmp.path(),
+                                                [](const sample& s) { return base_of(s.name); });
+    const std::size_t passed = judge_all("pagegen", jobs, judge_pagegen);
+    const std::size_t failed = jobs.size() - passed;
     EXPECT_GT(passed, 0u);
     EXPECT_GT(failed, 0u);
     RecordProperty("converted", static_cast<int>(passed));
