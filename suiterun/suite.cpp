@@ -164,9 +164,13 @@ void suite_test(std::string name) {
     plat_remove(obj.c_str());
     plat_remove(exe.c_str());
 
+    // The compiler is handed the name as it is stored on disk; one that
+    // begins with '-' would be taken for a switch, so it goes as "./-...".
+    std::string source = plat_resolve(name.c_str());
+    if (!source.empty() && source[0] == '-') source = "./" + source;
     const plat_exit cc = suite_spawn({suite_cc, std::string("-m") + suite_model, "-K",
-                                      "-I\\bc\\include;..\\h", "-L\\bc\\lib;..\\src",
-                                      plat_resolve(name.c_str()), "gl2.lib", "gl1.lib", "gl0.lib"},
+                                      "-I\\bc\\include;..\\h", "-L\\bc\\lib;..\\src", source,
+                                      "gl2.lib", "gl1.lib", "gl0.lib"},
                                      false);
     if (!cc.started) suite_stop("? Couldn't spawn compile subprocess");
     if (!suite_ok(cc)) suite_stop("? Compiler generated error return");

@@ -119,4 +119,13 @@ TEST_F(suite, a_break_key_stops_at_the_next_test) {
                 testing::ExitedWithCode(1), testing::Eq("\nTesting STRTST.C\n? Operator requested abort\n"));
 }
 
+TEST_F(suite, a_scan_that_runs_out_of_memory_stops_instead_of_passing) {
+    write("a.c", "int a;\n");
+    EXPECT_EXIT(stop_in_child([] {
+                    plat_test_fail_alloc(1);
+                    suite_scan("*.C");
+                }),
+                testing::ExitedWithCode(1), testing::Eq("? Out of memory\n"));
+}
+
 }  // namespace

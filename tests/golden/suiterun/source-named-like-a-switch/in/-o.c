@@ -1,0 +1,2 @@
+# test program DASH-O
+echo "DASH-O runs" >&2
