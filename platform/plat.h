@@ -22,7 +22,8 @@ void plat_start();
 
 constexpr int plat_rows = 25;
 constexpr int plat_cols = 80;
-constexpr int plat_screen_bytes = plat_rows * plat_cols * 2;
+constexpr int plat_rowbytes = plat_cols * 2;  // a row of two-byte cells
+constexpr int plat_screen_bytes = plat_rows * plat_rowbytes;
 
 // The in-memory text screen: 25 x 80 cells of (character, attribute).
 std::uint8_t* plat_screen();

@@ -11,31 +11,11 @@ using byte = unsigned char;
 inline byte at(const char* p) { return static_cast<byte>(*p); }
 inline bool is_quote(byte b) { return b == '"' || b == '\''; }
 
-// Stores bytes into a text field while there is room, and terminates it; the
-// field goes on being consumed after the room is used up.
-class text_out {
-public:
-    text_out(char* out, std::uint16_t size)
-        : out_(out), size_(size), room_(size == 0 ? 0 : static_cast<std::uint16_t>(size - 1)) {}
-    void put(byte b) {
-        if (stored_ < room_) out_[stored_++] = static_cast<char>(b);
-    }
-    void end() {
-        if (size_ != 0) out_[stored_] = '\0';
-    }
-
-private:
-    char* out_;
-    std::uint16_t size_;
-    std::uint16_t room_;
-    std::uint16_t stored_ = 0;
-};
-
 // The bytes after an opening quote up to the same quote, stored without the
 // quotes. On success the cursor stands after the closing quote; a control
 // byte (the NUL included) first means the quote is not closed, and the
 // cursor is left on that byte.
-std::int16_t take_quoted(const char** cursor, text_out& out) {
+std::int16_t take_quoted(const char** cursor, str_bounded& out) {
     const char* p = *cursor;
     const byte quote = at(p++);
     for (;;) {
@@ -140,7 +120,7 @@ std::int16_t ips_vscan(const char** cursor, const char* format, const ips_arg* a
 }
 
 std::int16_t ips_word(const char** cursor, char* out, std::uint16_t size) {
-    text_out text(out, size);
+    str_bounded text(out, size);
     if (str_skipbl(cursor) == str_eol) {
         text.end();
         return str_eol;
@@ -158,7 +138,7 @@ std::int16_t ips_word(const char** cursor, char* out, std::uint16_t size) {
 }
 
 std::int16_t ips_comma(const char** cursor, char* out, std::uint16_t size) {
-    text_out text(out, size);
+    str_bounded text(out, size);
     std::int16_t status = 0;
     if (is_quote(at(*cursor))) {
         status = take_quoted(cursor, text);

@@ -19,16 +19,6 @@ inline bool is_quote(byte b) { return b == '"' || b == '\''; }
 // Directory separators of a path: DOS had '\' and the drive colon, Linux '/'.
 inline bool is_separator(byte b) { return b == '\\' || b == ':' || b == '/'; }
 
-// Room left for characters in an output of the given size: one place is the
-// NUL's. A size of 0 leaves no room at all, not even for the NUL (see put_nul).
-inline std::uint16_t room_of(std::uint16_t size) {
-    return size == 0 ? 0 : static_cast<std::uint16_t>(size - 1);
-}
-
-inline void put_nul(char* out, std::uint16_t stored, std::uint16_t size) {
-    if (size != 0) out[stored] = '\0';
-}
-
 }  // namespace
 
 // ---- strings and memory ------------------------------------------------------
@@ -262,62 +252,51 @@ std::int16_t str_skipbl(const char** cursor) {
 }
 
 std::int16_t str_word(const char** cursor, char* out, std::uint16_t size) {
+    str_bounded text(out, size);
     if (str_skipbl(cursor) == str_eol) {
-        put_nul(out, 0, size);
+        text.end();
         return str_eol;
     }
-    std::uint16_t room = room_of(size);
-    std::uint16_t stored = 0;
     const char* p = *cursor;
     for (;;) {
         const byte b = at(p);
         if (b <= 0x20) break;
         ++p;
-        if (room > 0) {
-            out[stored++] = static_cast<char>(b);
-            --room;
-        }
+        text.put(b);
         if (b == '=') break;  // "name=" is a word of its own
     }
     *cursor = p;
-    put_nul(out, stored, size);
+    text.end();
     return 0;
 }
 
 std::int16_t str_token(const char** cursor, char* out, std::uint16_t size) {
+    str_bounded text(out, size);
     if (str_skipbl(cursor) == str_eol) {
-        put_nul(out, 0, size);
+        text.end();
         return str_eol;
     }
-    std::uint16_t room = room_of(size);
-    std::uint16_t stored = 0;
     const char* p = *cursor;
-    auto store = [&](byte b) {
-        if (room > 0) {
-            out[stored++] = static_cast<char>(b);
-            --room;
-        }
-    };
     const byte first = at(p);
     if (is_quote(first)) {
-        store(first);
+        text.put(first);
         ++p;
         for (;;) {
             const byte b = at(p);
             if (b < 0x20) {
                 // Not closed before the end of the line.
                 *cursor = p;
-                put_nul(out, stored, size);
+                text.end();
                 return str_eol;
             }
-            store(b);
+            text.put(b);
             ++p;
             if (b == first) break;
         }
     } else {
-        while (at(p) > 0x20) store(at(p++));
+        while (at(p) > 0x20) text.put(at(p++));
     }
     *cursor = p;
-    put_nul(out, stored, size);
+    text.end();
     return 0;
 }

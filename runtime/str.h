@@ -5,6 +5,28 @@
 
 #include <cstdint>
 
+// A text field of a given size (the NUL counted) being filled byte by byte:
+// bytes are stored while there is room and dropped after it, so a word that
+// is too long is consumed whole and stored cut; end() terminates the text. A
+// size of 0 leaves no room, not even for the NUL.
+class str_bounded {
+public:
+    str_bounded(char* out, std::uint16_t size)
+        : out_(out), size_(size), room_(size == 0 ? 0 : static_cast<std::uint16_t>(size - 1)) {}
+    void put(unsigned char b) {
+        if (stored_ < room_) out_[stored_++] = static_cast<char>(b);
+    }
+    void end() {
+        if (size_ != 0) out_[stored_] = '\0';
+    }
+
+private:
+    char* out_;
+    std::uint16_t size_;
+    std::uint16_t room_;
+    std::uint16_t stored_ = 0;
+};
+
 // Cursor status: the line is used up, or a quote is not closed.
 constexpr std::int16_t str_eol = 801;
 

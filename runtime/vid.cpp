@@ -10,14 +10,22 @@
 #include "num.h"
 #include "plat.h"
 
+namespace {
+
+constexpr int screen_rows = plat_rows;
+constexpr int screen_cols = plat_cols;
+constexpr int row_bytes = plat_rowbytes;
+
+}  // namespace
+
 std::uint8_t* vid_screen = nullptr;
 std::uint16_t vid_colour = 0;
-std::uint16_t vid_rowbytes = 160;
+std::uint16_t vid_rowbytes = row_bytes;
 std::int16_t vid_top = 0;
 std::int16_t vid_left = 0;
-std::int16_t vid_height = 25;
-std::int16_t vid_width = 80;
-std::int16_t vid_lastcol = 79;
+std::int16_t vid_height = screen_rows;
+std::int16_t vid_width = screen_cols;
+std::int16_t vid_lastcol = screen_cols - 1;
 std::int16_t vid_row = 0;
 std::int16_t vid_col = 0;
 std::uint16_t vid_offset = 0;
@@ -27,10 +35,6 @@ jmp_fn vid_gbefore = jmp_nop;
 jmp_fn vid_gafter = jmp_nop;
 
 namespace {
-
-constexpr int screen_rows = 25;
-constexpr int screen_cols = 80;
-constexpr int row_bytes = 160;
 
 // Window fields set without checks (vid_setwin_raw, vid_sync) can point
 // the cursor or a scroll rectangle past the screen; such bytes are skipped
@@ -261,12 +265,12 @@ std::uint16_t vid_markattr(std::uint16_t attr) {
 void vid_reset() {
     vid_screen = nullptr;
     vid_colour = 0;
-    vid_rowbytes = 160;
+    vid_rowbytes = row_bytes;
     vid_top = 0;
     vid_left = 0;
-    vid_height = 25;
-    vid_width = 80;
-    vid_lastcol = 79;
+    vid_height = screen_rows;
+    vid_width = screen_cols;
+    vid_lastcol = screen_cols - 1;
     vid_row = 0;
     vid_col = 0;
     vid_offset = 0;

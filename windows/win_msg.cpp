@@ -1,6 +1,7 @@
 // Messages and dispatch: building and sending messages, the probe window,
 // the default handler with its attribute rules, the root class's handler,
 // the boxed metrics and the screen values.
+#include "plat.h"
 #include "vid.h"
 #include "win.h"
 #include "win_internal.h"
@@ -156,8 +157,8 @@ std::int16_t win_boxmetric(win_msg* msg) {
 
 std::int16_t win_scrval(std::int16_t code) {
     switch (code) {
-    case 1: return 25;  // rows
-    case 2: return 80;  // columns
+    case 1: return plat_rows;
+    case 2: return plat_cols;
     case 3: return 1;   // first row
     case 4: return 1;   // first column
     case 7: return 3;

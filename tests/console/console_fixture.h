@@ -15,11 +15,11 @@ namespace console_test {
 
 
 // Character and attribute bytes of a screen cell, 0-based absolute.
-inline std::uint8_t ch(int row, int col) { return plat_screen()[row * 160 + col * 2]; }
-inline std::uint8_t attr(int row, int col) { return plat_screen()[row * 160 + col * 2 + 1]; }
+inline std::uint8_t ch(int row, int col) { return plat_screen()[row * plat_rowbytes + col * 2]; }
+inline std::uint8_t attr(int row, int col) { return plat_screen()[row * plat_rowbytes + col * 2 + 1]; }
 inline void set_cell(int row, int col, std::uint8_t c, std::uint8_t a) {
-    plat_screen()[row * 160 + col * 2] = c;
-    plat_screen()[row * 160 + col * 2 + 1] = a;
+    plat_screen()[row * plat_rowbytes + col * 2] = c;
+    plat_screen()[row * plat_rowbytes + col * 2 + 1] = a;
 }
 
 // Characters of columns [from, to) of a screen row, NUL shown as '.'.

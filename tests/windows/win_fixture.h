@@ -19,8 +19,8 @@ namespace win_testing {
 
 
 // Character and attribute bytes of a screen cell, 0-based absolute.
-inline std::uint8_t ch(int row, int col) { return plat_screen()[row * 160 + col * 2]; }
-inline std::uint8_t at(int row, int col) { return plat_screen()[row * 160 + col * 2 + 1]; }
+inline std::uint8_t ch(int row, int col) { return plat_screen()[row * plat_rowbytes + col * 2]; }
+inline std::uint8_t at(int row, int col) { return plat_screen()[row * plat_rowbytes + col * 2 + 1]; }
 
 // Fills the whole screen with a pattern no drawing routine writes, so that
 // any cell a test did not expect to change shows up.
