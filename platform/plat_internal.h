@@ -2,6 +2,7 @@
 // interface: only platform/*.cpp include this.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,3 +18,7 @@ const std::string& plat_cp437_utf8(std::uint8_t byte);
 // The byte whose glyph is this code point, searched among 0x80-0xFF only
 // (the characters a keyboard can type beyond ASCII); 0 when there is none.
 std::uint8_t plat_cp437_from_unicode(std::uint32_t code_point);
+
+// Whether the bytes read so far are the start of a longer key, so that the
+// reader waits a little for the rest.
+bool plat_term_incomplete(const std::uint8_t* bytes, std::size_t n);
