@@ -29,6 +29,13 @@ inline std::set<std::string> entries(const fs::path& dir) {
 }
 
 
+// The report of gen_error once a line has been read: the message, the line
+// number and text, the key prompt.
+inline std::string report(const std::string& message, int lineno, const std::string& line) {
+    return message + "\n  in line " + std::to_string(lineno) + ":\n <" + line +
+           ">\nPush any key to continue: \n";
+}
+
 // An argument vector that owns its words.
 struct args {
     std::vector<std::string> words;

@@ -39,12 +39,6 @@ const gen_profile pagegen = {
     true,
 };
 
-// The report of gen_error once a line has been read.
-std::string report(const std::string& message, int lineno, const std::string& line) {
-    return message + "\n  in line " + std::to_string(lineno) + ":\n <" + line +
-           ">\nPush any key to continue: \n";
-}
-
 class frame : public testing::Test {
 protected:
     scratch_dir scratch{"convert_test"};

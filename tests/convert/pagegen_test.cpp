@@ -25,11 +25,6 @@ const std::string banner =
     "PAGEGEN V1.1(111) - PDF Input file conversion\n"
     "Provided as is, without warranty of any kind.\n";
 
-std::string report(const std::string& message, int lineno, const std::string& line) {
-    return message + "\n  in line " + std::to_string(lineno) + ":\n <" + line +
-           ">\nPush any key to continue: \n";
-}
-
 const std::set<std::string> all_outputs = {"p.p", "p.ph", "p.pa", "p.px", "p.pi"};
 
 class pagegen_run : public testing::Test {

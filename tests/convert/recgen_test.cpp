@@ -21,11 +21,6 @@ const std::string banner =
     "RECGEN V1.1(106) - DDF Input file conversion\n"
     "Provided as is, without warranty of any kind.\n";
 
-std::string report(const std::string& message, int lineno, const std::string& line) {
-    return message + "\n  in line " + std::to_string(lineno) + ":\n <" + line +
-           ">\nPush any key to continue: \n";
-}
-
 class recgen_run : public testing::Test {
 protected:
     scratch_dir scratch{"convert_test"};
