@@ -1,4 +1,4 @@
-// Converter frame shared by the definition converters (pagegen, recgen).
+// Converter frame shared by the definition converters.
 //
 // The frame starts the program, prints the banner, takes the basename from
 // the command line, opens the definition file and creates the four generated
@@ -57,7 +57,7 @@ extern char gen_line[gen_linesize];          // the current logical line
 extern const char* gen_cursor;               // scan position inside gen_line
 extern std::int16_t gen_lineno;              // physical lines read; 0 = none yet
 extern bool gen_eof;                         // the input is used up
-extern bool gen_rawmode;                     // lines only trimmed (pagegen)
+extern bool gen_rawmode;                     // lines only trimmed (profiles with rawmode)
 
 // ---- program frame ------------------------------------------------------------
 
