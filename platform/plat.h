@@ -113,6 +113,9 @@ int plat_close(int handle);                                   // 0 or -1
 std::string plat_resolve(const char* name);
 std::string plat_resolve_dir(const char* name);
 bool plat_exists(const char* name);
+// Whether name, exactly as given and with links followed, is the file open
+// on handle (so that creating it would truncate that file).
+bool plat_samefile(int handle, const char* name);
 int plat_remove(const char* name);  // deletes the resolved name; 0 or -1
 // Deletes exactly this name, never a look-alike found ignoring case (the
 // outputs a run created go this way); 0 or -1.

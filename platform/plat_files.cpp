@@ -180,3 +180,11 @@ int plat_unlink(const char* name) {
     if (name == nullptr || *name == '\0') return -1;
     return ::unlink(name) == 0 ? 0 : -1;
 }
+
+bool plat_samefile(int handle, const char* name) {
+    if (name == nullptr || *name == '\0') return false;
+    struct stat open_st;
+    struct stat named_st;
+    if (::fstat(handle, &open_st) != 0 || ::stat(name, &named_st) != 0) return false;
+    return open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino;
+}

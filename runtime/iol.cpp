@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "jmp.h"
 #include "plat.h"
 #include "str.h"
 
@@ -151,6 +152,25 @@ std::int32_t iol_getline(iol_file* f, std::string& out) {
     const std::int64_t consumed =
         read_line(f, [&](std::uint8_t b) { out.push_back(static_cast<char>(b)); });
     if (consumed < 0) return -1;
+    return consumed > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(consumed);
+}
+
+std::int32_t iol_getlinechk(iol_file* f, std::string& out) {
+    out.clear();
+    bool nomem = false;
+    const std::int64_t consumed = read_line(f, [&](std::uint8_t b) {
+        if (nomem) return;
+        if (out.size() == out.capacity() && !jmp_reserve(out, 2 * out.capacity() + 128)) {
+            nomem = true;
+            return;
+        }
+        out.push_back(static_cast<char>(b));
+    });
+    if (consumed < 0) return -1;
+    if (nomem) {
+        out.clear();
+        return iol_nomem;
+    }
     return consumed > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(consumed);
 }
 

@@ -38,5 +38,11 @@ std::int16_t iol_closeall();
 // into out. Bytes consumed, 0 at the end of the input, negative on failure.
 std::int32_t iol_getline(iol_file* f, std::string& out);
 
+// The same, with the line's memory taken through the runtime's allocation
+// policy: when there is none for the whole line, the line is still consumed
+// and the result is iol_nomem.
+constexpr std::int32_t iol_nomem = -2;
+std::int32_t iol_getlinechk(iol_file* f, std::string& out);
+
 // Testing aid: the open-stream list.
 lst_head* iol_openlist();

@@ -1,0 +1,98 @@
+// topicgen, the help compiler: the passage, page and tag records that the
+// reading pass builds from the help source, and the passes over them.
+//
+// The compiler keeps counts, lengths, names and positions only; the text of
+// the pages stays in the help source and is copied from there a second time
+// when the help file is written.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime.h"
+
+constexpr int tg_maxlines = 21;     // text lines of one page
+constexpr int tg_namesize = 80;     // passage names, titles, passage words (with the NUL)
+constexpr int tg_filesize = 32;     // file words of tags (with the NUL)
+constexpr char tg_tagmark = '\x01'; // opens and closes the text of a tag
+
+// One tag: a marked stretch of a text line, and the passage it refers to.
+// The column, the length and the page number are as wide as a line can be
+// long and a passage can have pages, so none of them ever wraps.
+struct tg_tag {
+    std::uint8_t row;       // text line within its page, from 1
+    std::uint32_t column;   // first character in the line without marks, from 1
+    std::uint32_t length;   // characters between the two marks
+    std::uint32_t page;     // page within the passage, from 1
+    char file[tg_filesize];
+    char passage[tg_namesize];
+};
+
+struct tg_page {
+    std::int64_t source;     // help source offset of the line after the one opening the page
+    std::uint16_t lines;     // text lines, 0 to 21
+    std::int64_t bytes;      // sum of (line length without marks + 2)
+    std::uint32_t first_tag; // numbers within the passage from 1; 0 when none
+    std::uint32_t last_tag;
+    std::int64_t offset;     // help file offset of its first text line
+};
+
+struct tg_passage {
+    char name[tg_namesize];
+    char title[tg_namesize];
+    std::uint16_t name_len;
+    std::uint16_t title_len;
+    std::uint32_t page_count;
+    std::uint32_t tag_count;
+    std::uint16_t most_lines;    // largest line count of its pages
+    std::uint32_t widest;        // longest text line without marks
+    std::int64_t tag_words;      // lengths of both words of all its tags
+    std::int64_t offset;         // help file offset of its header line
+    std::uint32_t defined;       // tags that have their $tag line so far
+    std::vector<std::unique_ptr<tg_page>> pages;
+    std::vector<std::unique_ptr<tg_tag>> tags;
+};
+
+// ---- run state ---------------------------------------------------------------
+
+extern std::vector<std::unique_ptr<tg_passage>> tg_passages;
+extern std::int64_t tg_namesum;     // sum of the passage name lengths
+extern std::string tg_line;         // the line last read, as cleaned by tg_getline
+extern std::int16_t tg_lineno;      // lines read so far, in all passes
+extern std::int64_t tg_srcpos;      // help source bytes consumed by those lines
+extern char tg_curname[tg_namesize]; // the passage most recently begun
+extern std::string tg_inname;       // help source name
+extern std::string tg_outname;      // help file name
+extern iol_file tg_input;
+extern iol_file tg_output;
+
+// ---- the run -------------------------------------------------------------------
+
+// The whole run of the tool: banner, files, passes, summary; the exit status.
+int tg_main(int argc, char** argv);
+
+// Names from the command line, the source opened and the help file created.
+void tg_open(int argc, char** argv);
+
+// The next line of the help source into tg_line, cleaned: bit 7 cleared, cut
+// at the first CR or LF, trailing blanks removed. The bytes consumed, 0 at
+// the end of the source.
+std::int32_t tg_getline();
+
+// The error report: both files closed, the help file deleted, the message
+// and where it happened on the console, exit status 1.
+[[noreturn]] void tg_error(const char* message);
+// A failed write or close of the help file.
+[[noreturn]] void tg_writefail();
+
+// Whether the line read is a command line with this command word ("$page",
+// "$end", "$tag"); cursor (when given) is left after the word.
+bool tg_iscommand(const char* word, const char** cursor = nullptr);
+
+// The three passes and the summary.
+void tg_read();
+std::int64_t tg_layout();
+void tg_write();
+void tg_close(std::int64_t size);

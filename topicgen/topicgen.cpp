@@ -1,0 +1,9 @@
+// topicgen: compiles a help source (<infile>, or <basename>.hsc) into the
+// indexed help file (<outfile>, or <basename>.hlp) of the help run time.
+
+#include "tg.h"
+
+int main(int argc, char** argv) {
+    jmp_init();
+    return tg_main(argc, argv);
+}
