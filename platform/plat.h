@@ -116,6 +116,9 @@ bool plat_exists(const char* name);
 // Whether name, exactly as given and with links followed, is the file open
 // on handle (so that creating it would truncate that file).
 bool plat_samefile(int handle, const char* name);
+// Whether the file open on handle is a regular file (not a device, a pipe
+// or the like, which a failed run must never delete).
+bool plat_isregular(int handle);
 int plat_remove(const char* name);  // deletes the resolved name; 0 or -1
 // Deletes exactly this name, never a look-alike found ignoring case (the
 // outputs a run created go this way); 0 or -1.

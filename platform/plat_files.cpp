@@ -188,3 +188,8 @@ bool plat_samefile(int handle, const char* name) {
     if (::fstat(handle, &open_st) != 0 || ::stat(name, &named_st) != 0) return false;
     return open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino;
 }
+
+bool plat_isregular(int handle) {
+    struct stat st;
+    return ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode);
+}

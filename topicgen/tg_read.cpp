@@ -93,7 +93,9 @@ void tg_open(int argc, char** argv) {
         iol_close(&tg_input);
         jmp_fatal("? Error opening output file");
     }
-    jmp_outadd(tg_outname.c_str());
+    // A failed run deletes the help file; a device named as the help file
+    // (/dev/null) is written to but never deleted.
+    if (plat_isregular(tg_output.handle)) jmp_outadd(tg_outname.c_str());
 }
 
 std::int32_t tg_getline() {

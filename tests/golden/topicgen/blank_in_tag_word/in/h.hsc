@@ -1,0 +1,3 @@
+$a
+x
+$tag "my file" p

@@ -1,0 +1,5 @@
+$one
+Text.
+$end
+
+$two

@@ -1,0 +1,2 @@
+$a
+ok t then open

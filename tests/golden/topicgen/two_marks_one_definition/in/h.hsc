@@ -1,0 +1,4 @@
+$a
+one two
+$tag f p
+$end

@@ -1,0 +1,4 @@
+$a
+x
+$page
+$tag f p

@@ -1,0 +1,4 @@
+$intro Welcome
+See Index for more.
+$tag help index
+$end
