@@ -47,7 +47,7 @@ void tg_noblank(const char* text) {
 void tg_reset() {
     tg_passages.clear();
     tg_namesum = 0;
-    tg_line.clear();
+    std::string().swap(tg_line);  // every run grows its own line buffer
     tg_lineno = 0;
     tg_srcpos = 0;
     tg_curname[0] = '\0';

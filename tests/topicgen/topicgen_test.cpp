@@ -1,0 +1,271 @@
+// topicgen run in-process: running out of memory at every allocation, a
+// failed write at every write, and help files whose counts and offsets
+// outgrow the digits of their fields, read back and checked offset by offset.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "plat_test.h"
+#include "test_files.h"
+#include "tg.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::scratch_dir;
+using test_support::write_file;
+using testing::ExitedWithCode;
+
+const std::string banner =
+    "TOPICGEN V1.1(102) - Convert help files to internal format\n"
+    "Provided as is, without warranty of any kind.\n";
+
+std::set<std::string> entries(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// A text as a regular expression that matches only itself.
+std::string literal(const std::string& text) {
+    std::string r = "^";
+    for (const char c : text) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) r += '\\';
+        r += c;
+    }
+    return r;
+}
+
+class topicgen_run : public testing::Test {
+protected:
+    scratch_dir scratch{"topicgen_test"};
+    fs::path dir = scratch.path();
+    std::string src = (dir / "h.hsc").string();
+    std::string hlp = (dir / "h.hlp").string();
+
+    void SetUp() override {
+        plat_test_reset();
+        // A run that ends the program unexpectedly still shows its report.
+        plat_test_transcript_at_exit();
+    }
+
+    void source(const std::string& text) { write_file(dir / "h.hsc", text); }
+    int run() {
+        std::vector<std::string> words = {"topicgen", src, hlp};
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        jmp_init();
+        return tg_main(static_cast<int>(words.size()), argv.data());
+    }
+};
+
+const char mark = '\x01';
+
+// Two passages with pages, tags and a line longer than any buffer before it.
+std::string small_source() {
+    std::string s = "$one First passage\n";
+    s += std::string("See ") + mark + "two" + mark + " and " + mark + "more" + mark + ".\n";
+    s += "$tag h two\n$tag h more\n$page\n";
+    s += std::string(300, 'w') + "\n$end\n$two\nSecond " + mark + "x" + mark + "\n$tag f p\n";
+    return s;
+}
+
+// Each allocation that can fail, failed in turn: the out-of-memory report
+// with its two position lines, status 1, and no help file.
+TEST_F(topicgen_run, out_of_memory_at_every_allocation) {
+    source(small_source());
+    ASSERT_EQ(run(), 0);
+    const int calls = plat_test_alloc_calls();
+    ASSERT_GT(calls, 8);  // passages, pages, tags and the line buffer ask for memory
+    for (int n = 1; n <= calls; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        fs::remove(hlp);
+        EXPECT_EXIT(
+            {
+                plat_test_reset();
+                plat_test_transcript_at_exit();
+                plat_test_fail_alloc(n);
+                run();
+            },
+            ExitedWithCode(1),
+            literal(banner) + "\\? Out of memory\n  in line [0-9]+, passage \"[a-z]*\":\n  \"[^\n]*\"\n$");
+        EXPECT_EQ(entries(dir), std::set<std::string>{"h.hsc"});
+    }
+}
+
+// The first record of the run, and the line buffer growing for a long line,
+// report where they happened.
+TEST_F(topicgen_run, out_of_memory_reports_the_line) {
+    source("$" + std::string(40, 'a') + "\n");
+    EXPECT_EXIT(
+        {
+            plat_test_reset();
+            plat_test_transcript_at_exit();
+            plat_test_fail_alloc(1);  // the line buffer for the 41-byte line
+            run();
+        },
+        ExitedWithCode(1),
+        testing::Eq(banner + "? Out of memory\n  in line 1, passage \"\":\n  \"\"\n"));
+    source("$a\n");
+    EXPECT_EXIT(
+        {
+            plat_test_reset();
+            plat_test_transcript_at_exit();
+            plat_test_fail_alloc(1);  // the passage record
+            run();
+        },
+        ExitedWithCode(1),
+        testing::Eq(banner + "? Out of memory\n  in line 1, passage \"\":\n  \"$a\"\n"));
+}
+
+// Every write of the help file, failed in turn (the last one is the flush in
+// the close): "? Error writing output file", status 1, no help file.
+TEST_F(topicgen_run, failed_write_at_every_write) {
+    std::string s = small_source() + "$end\n";
+    for (int i = 0; i < 40; ++i) s += "$p" + std::to_string(i) + "\n" + std::string(60, 'z') + "\n$end\n";
+    source(s);
+    ASSERT_EQ(run(), 0);
+    const int writes = plat_test_write_calls();
+    ASSERT_GT(writes, 3);  // several buffers of the help file
+    for (int n = 1; n <= writes; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n));
+        fs::remove(hlp);
+        EXPECT_EXIT(
+            {
+                plat_test_reset();
+                plat_test_transcript_at_exit();
+                plat_test_fail_write(n);
+                run();
+            },
+            ExitedWithCode(1), testing::Eq(banner + "? Error writing output file\n"));
+        EXPECT_EQ(entries(dir), std::set<std::string>{"h.hsc"});
+    }
+}
+
+// ---- large help files --------------------------------------------------------
+
+// The expected text of every page of a generated source.
+struct page_text {
+    std::vector<std::string> lines;
+};
+struct passage_text {
+    std::string name;
+    std::vector<page_text> pages;
+    int tags = 0;
+};
+
+// Many passages, one of more than a hundred pages with a tag on each, lines
+// wider than 99 characters and tags beyond column 99, and enough text to
+// take the offsets past 1,000,000.
+std::string big_source(std::vector<passage_text>& model) {
+    std::string s;
+    for (int p = 0; p < 130; ++p) {
+        passage_text pt;
+        pt.name = "passage" + std::to_string(p);
+        s += "$" + pt.name + " Title of passage " + std::to_string(p) + "\n";
+        const int pages = p == 7 ? 140 : 3;
+        for (int g = 0; g < pages; ++g) {
+            if (g > 0) s += "$page\n";
+            page_text page;
+            const int lines = p == 7 ? 2 : (g == 1 ? 0 : 21);
+            for (int l = 0; l < lines; ++l) {
+                std::string text = pt.name + " page " + std::to_string(g + 1) + " line " +
+                                   std::to_string(l + 1) + " " + std::string(200, 'x');
+                if (p == 7 && l == 1) {
+                    s += text + mark + "tag" + std::to_string(g) + mark + "\n";
+                    s += "$tag file" + std::to_string(g) + " target" + std::to_string(g) + "\n";
+                    text += "tag" + std::to_string(g);
+                    ++pt.tags;
+                } else {
+                    s += text + "\n";
+                }
+                page.lines.push_back(text);
+            }
+            pt.pages.push_back(page);
+        }
+        s += "$end\n";
+        model.push_back(pt);
+    }
+    return s;
+}
+
+std::vector<std::string> split_lines(const std::string& file, std::size_t from, std::size_t n) {
+    std::vector<std::string> out;
+    std::size_t at = from;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t end = file.find("\r\n", at);
+        if (end == std::string::npos) break;
+        out.push_back(file.substr(at, end - at));
+        at = end + 2;
+    }
+    return out;
+}
+
+TEST_F(topicgen_run, offsets_stay_right_past_every_field_width) {
+    std::vector<passage_text> model;
+    source(big_source(model));
+    ASSERT_EQ(run(), 0);
+    const std::string file = read_file(hlp);
+    ASSERT_GT(file.size(), 1000000u);
+    EXPECT_NE(plat_test_transcript().find("Total of " + std::to_string(file.size()) +
+                                          " bytes in 130 passages."),
+              std::string::npos);
+
+    // The index: one line per passage, then "$".
+    const std::vector<std::string> index = split_lines(file, 0, model.size() + 1);
+    ASSERT_EQ(index.size(), model.size() + 1);
+    EXPECT_EQ(index.back(), "$");
+    bool wide_offset = false;
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        const passage_text& pt = model[i];
+        SCOPED_TRACE(pt.name);
+        ASSERT_EQ(index[i].rfind(pt.name + " ", 0), 0u);
+        const std::string digits = index[i].substr(pt.name.size() + 1);
+        EXPECT_GE(digits.size(), 6u);
+        wide_offset = wide_offset || digits.size() > 6;
+        const std::size_t at = std::stoul(digits);
+
+        // The header line the index points at, its page lines and tag lines.
+        const std::vector<std::string> head =
+            split_lines(file, at, 1 + pt.pages.size() + static_cast<std::size_t>(pt.tags));
+        ASSERT_EQ(head.size(), 1 + pt.pages.size() + static_cast<std::size_t>(pt.tags));
+        ASSERT_EQ(head[0].rfind("$" + pt.name + " ", 0), 0u) << head[0];
+        int pages = 0, tags = 0;
+        ASSERT_EQ(std::sscanf(head[0].c_str() + pt.name.size() + 2, "%d %d", &pages, &tags), 2);
+        EXPECT_EQ(pages, static_cast<int>(pt.pages.size()));
+        EXPECT_EQ(tags, pt.tags);
+        for (std::size_t g = 0; g < pt.pages.size(); ++g) {
+            long offset = 0;
+            int lines = 0, first = 0, last = 0;
+            ASSERT_EQ(std::sscanf(head[1 + g].c_str(), "%ld %d %d %d", &offset, &lines, &first, &last), 4);
+            const page_text& page = pt.pages[g];
+            EXPECT_EQ(lines, static_cast<int>(page.lines.size()));
+            EXPECT_EQ(split_lines(file, static_cast<std::size_t>(offset), page.lines.size()), page.lines)
+                << "page " << g + 1;
+            if (pt.tags > 0) {
+                EXPECT_EQ(first, static_cast<int>(g) + 1);
+                EXPECT_EQ(last, static_cast<int>(g) + 1);
+            }
+        }
+        for (int t = 0; t < pt.tags; ++t) {
+            const std::string tag = std::to_string(t);
+            // Row 2, the column behind the line's text, page t + 1.
+            const std::string& line = pt.pages[static_cast<std::size_t>(t)].lines[1];
+            const std::size_t length = 3 + tag.size();
+            char want[128];
+            std::snprintf(want, sizeof want, "02 %02zu %02zu %02d file%s target%s",
+                          line.size() - length + 1, length, t + 1, tag.c_str(), tag.c_str());
+            EXPECT_EQ(head[1 + pt.pages.size() + static_cast<std::size_t>(t)], want);
+        }
+    }
+    EXPECT_TRUE(wide_offset);
+}
+
+}  // namespace
