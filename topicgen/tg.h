@@ -68,6 +68,9 @@ extern std::string tg_outname;      // help file name
 extern iol_file tg_input;
 extern iol_file tg_output;
 
+extern const char tg_banner[];
+extern const char* const tg_usagetext[6];  // one entry a line, "" an empty one
+
 // ---- the run -------------------------------------------------------------------
 
 // The whole run of the tool: banner, files, passes, summary; the exit status.

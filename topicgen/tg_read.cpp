@@ -16,18 +16,22 @@ std::string tg_outname;
 iol_file tg_input;
 iol_file tg_output;
 
+const char tg_banner[] = "TOPICGEN V1.1(102) - Convert help files to internal format";
+const char* const tg_usagetext[6] = {
+    "",
+    "Usage: topicgen <infile> <outfile>",
+    "   or: topicgen <basename>",
+    "",
+    "The second usage adds an input extension of .HSC",
+    "and an output extension of .HLP.",
+};
+
 namespace {
 
-const char tg_banner[] = "TOPICGEN V1.1(102) - Convert help files to internal format";
 const char tg_notice[] = "Provided as is, without warranty of any kind.";
 
 [[noreturn]] void tg_usage() {
-    vid_putline("");
-    vid_putline("Usage: topicgen <infile> <outfile>");
-    vid_putline("   or: topicgen <basename>");
-    vid_putline("");
-    vid_putline("The second usage adds an input extension of .HSC");
-    vid_putline("and an output extension of .HLP.");
+    for (const char* line : tg_usagetext) vid_putline(line);
     jmp_abort();
 }
 
@@ -52,6 +56,8 @@ void tg_reset() {
     tg_srcpos = 0;
     tg_curname[0] = '\0';
 }
+
+const jmp_resetter tg_resetter(tg_reset);
 
 }  // namespace
 

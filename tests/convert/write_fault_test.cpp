@@ -21,6 +21,7 @@
 #include "pg.h"
 #else
 #include "rg.h"
+#include "tg.h"
 #endif
 
 using namespace convert_test;
@@ -45,6 +46,7 @@ const converter converters[] = {
     {"pagegen", pg_main},
 #else
     {"recgen", rg_main},
+    {"topicgen", tg_main},
 #endif
 };
 

@@ -49,11 +49,7 @@ protected:
     std::string src = (dir / "h.hsc").string();
     std::string hlp = (dir / "h.hlp").string();
 
-    void SetUp() override {
-        plat_test_reset();
-        // A run that ends the program unexpectedly still shows its report.
-        plat_test_transcript_at_exit();
-    }
+    void SetUp() override { plat_test_reset(); }
 
     void source(const std::string& text) { write_file(dir / "h.hsc", text); }
     int run() {
