@@ -1,0 +1,2 @@
+# test program PASSES
+echo "PASSES runs" >&2

@@ -1,0 +1,3 @@
+# test program B
+echo "B runs" >&2
+echo 'B writes to stdout'
