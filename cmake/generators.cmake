@@ -75,3 +75,10 @@ endmacro()
 macro(pagegen_target name definition)
   pctools_generate(pagegen ${name} ${definition} .p .ph .pa .px .pi)
 endmacro()
+
+# topicgen_target(NAME SOURCE)
+# A help source NAME.hsc: TOPICGEN_<NAME>_OUTPUTS holds the help file (.hlp),
+# TOPICGEN_<NAME>_DIR its directory.
+macro(topicgen_target name source)
+  pctools_generate(topicgen ${name} ${source} .hsc .hlp)
+endmacro()

@@ -9,7 +9,7 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 # The installed tools. A tool joins this list together with its manual page.
-set(PCTOOLS_INSTALLED pagegen recgen suiterun diagsift stampline blankfile)
+set(PCTOOLS_INSTALLED pagegen recgen topicgen suiterun diagsift stampline blankfile)
 
 set(PCTOOLS_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/pctools)
 
