@@ -22,10 +22,15 @@ chmod +x "$work/map/bin/fakecc"
 : > "$work/map/src/libgl1.a"
 : > "$work/map/tests/gl0.a"
 printf 'int main(void) { return 0; }\n' > "$work/map/tests/Str Tst.C"
-(cd "$work/map/tests" && LOG=$work/map/log CC=$work/map/bin/fakecc \
-  "$examples/bcc" -ml -K '-I\bc\include;..\h' '-L\bc\lib;..\src' 'Str Tst.C' gl2.lib GL1.LIB gl0.lib) ||
-  fail "the wrapper refused suiterun's argument vector"
+for cc in "bcc -ml" "tcc -mh"; do
+  set -- $cc
+  (cd "$work/map/tests" && LOG=$work/map/log CC=$work/map/bin/fakecc \
+    "$examples/$1" "$2" -K '-I\bc\include;..\h' '-L\bc\lib;..\src' 'Str Tst.C' gl2.lib GL1.LIB gl0.lib) ||
+    fail "$1 refused suiterun's argument vector"
+done
 want="[-funsigned-char][-I../h][-c][-x][c][Str Tst.C][-o][Str Tst.obj]
+[Str Tst.obj][../src/libgl1.a][./gl0.a][-o][Str Tst.exe]
+[-funsigned-char][-I../h][-c][-x][c][Str Tst.C][-o][Str Tst.obj]
 [Str Tst.obj][../src/libgl1.a][./gl0.a][-o][Str Tst.exe]"
 [ "$(cat "$work/map/log")" = "$want" ] ||
   fail "compiler calls differ:
