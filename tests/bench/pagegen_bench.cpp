@@ -4,9 +4,12 @@
 // proportion to the page, so the time must grow linearly with the items.
 // Built with the tests, run by hand (bin/pagegen_bench); ctest does not run
 // it. The fitted complexity is printed as pagegen_convert_BigO.
+// "pagegen_bench --page N > big.p" writes the page of N items instead, so
+// that the installed program can be timed on it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "gen.h"
@@ -109,6 +112,12 @@ BENCHMARK(pagegen_convert)
 }  // namespace
 
 int main(int argc, char** argv) {
+    // "--page N": only write the generated page of N items to standard
+    // output, for timing the real program on it.
+    if (argc == 3 && std::string(argv[1]) == "--page") {
+        const std::string text = page_of(std::atoi(argv[2]));
+        return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     // The console renders on stderr; here it goes nowhere, so that the
