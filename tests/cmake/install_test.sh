@@ -2,7 +2,9 @@
 # install_test.sh BUILD SOURCE WORK GENERATOR
 # Installs the build into a fresh prefix and checks it the way a user of the
 # package meets it:
-#  1. the installed files are exactly those of installed_files.txt;
+#  1. the installed files are exactly those of installed_files.txt, and the
+#     package imports each tool at its installed place, defines the
+#     generator functions and refuses a newer major version;
 #  2. examples/downstream, copied to a clean tree, configures and builds
 #     against that prefix alone (no tool on PATH, nothing from this build),
 #     and the package it finds has the version that the tools report;
@@ -31,6 +33,39 @@ for tool in "$prefix"/bin/*; do
   [ -x "$tool" ] || fail "$tool is not executable"
 done
 
+"$prefix/bin/recgen" --version > "$work/version.txt" || fail "recgen --version"
+
+# The package: every installed tool imported as pctools::<tool> at its
+# installed place, the generator functions defined, and the version file
+# refusing a newer major version than the project's.
+probe=$work/probe
+mkdir -p "$probe/src"
+cat > "$probe/src/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.20)
+project(probe NONE)
+find_package(pctools ${WANT} REQUIRED)
+foreach(tool IN LISTS TOOLS)
+  if(NOT TARGET pctools::${tool})
+    message(FATAL_ERROR "no imported target pctools::${tool}")
+  endif()
+  get_target_property(location pctools::${tool} LOCATION)
+  if(NOT location STREQUAL "${PREFIX}/bin/${tool}")
+    message(FATAL_ERROR "pctools::${tool} is ${location}")
+  endif()
+endforeach()
+foreach(fn pctools_generate recgen_target pagegen_target topicgen_target)
+  if(NOT COMMAND ${fn})
+    message(FATAL_ERROR "no function ${fn}")
+  endif()
+endforeach()
+EOF
+tools=$(cd "$prefix/bin" && ls | tr '\n' ';' | sed 's/;$//')
+major=$(sed -n 's/^recgen (pctools) \([0-9]*\)\..*/\1/p' "$work/version.txt")
+cmake -S "$probe/src" -B "$probe/ok" -DWANT="$major" -DTOOLS="$tools" -DPREFIX="$prefix" \
+  -DCMAKE_PREFIX_PATH="$prefix" >"$probe/ok.log" 2>&1 || { cat "$probe/ok.log"; fail "the package"; }
+cmake -S "$probe/src" -B "$probe/newer" -DWANT="$((major + 1))" -DTOOLS= \
+  -DCMAKE_PREFIX_PATH="$prefix" >"$probe/newer.log" 2>&1 && fail "the package passed for version $((major + 1))"
+
 # 2. A clean copy of the examples; the generated sources compile against the
 # stand-in for the run times' declarations that the tests use.
 cp -R "$src/examples" "$work/src" || exit 1
@@ -45,7 +80,6 @@ configure() {  # configure DIR
 build_app() {  # build_app DIR: builds, the log in DIR.log, the status returned
   env PATH=/usr/bin:/bin cmake --build "$1" </dev/null >"$1.log" 2>&1
 }
-"$prefix/bin/recgen" --version > "$work/version.txt" || fail "recgen --version"
 b1=$work/b1
 configure "$b1"
 build_app "$b1" || { cat "$b1.log"; fail "first build of the downstream example"; }
