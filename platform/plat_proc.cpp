@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +21,29 @@ bool is_file_here(const std::string& name) {
     struct stat st;
     return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
+
+// With SIGCHLD ignored (a disposition a tool can inherit), a child is reaped
+// by the system and its status lost. For the time of one program the
+// default action is put back, and the program starts with it too.
+class child_status_kept {
+public:
+    child_status_kept() {
+        if (::sigaction(SIGCHLD, nullptr, &old_) != 0 || old_.sa_handler != SIG_IGN) return;
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        changed_ = ::sigaction(SIGCHLD, &dfl, nullptr) == 0;
+    }
+    ~child_status_kept() {
+        if (changed_) ::sigaction(SIGCHLD, &old_, nullptr);
+    }
+    child_status_kept(const child_status_kept&) = delete;
+    child_status_kept& operator=(const child_status_kept&) = delete;
+
+private:
+    struct sigaction old_ {};
+    bool changed_ = false;
+};
 
 }  // namespace
 
@@ -50,6 +74,7 @@ plat_exit plat_run(const std::vector<std::string>& argv, bool here_first) {
 
     // What the console has shown so far goes out before the program writes.
     plat_flush();
+    const child_status_kept keep;
     pid_t pid = 0;
     const int rc = search ? ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, av.data(), environ)
                           : ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, av.data(), environ);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include "plat.h"
@@ -54,6 +56,18 @@ TEST_F(Processes, ExitStatusAndSignal) {
         EXPECT_EQ(e.status, c.status) << c.argv[2];
         EXPECT_EQ(e.signal, c.signal) << c.argv[2];
     }
+}
+
+TEST_F(Processes, AnIgnoredChildSignalDoesNotLoseTheStatus) {
+    struct sigaction ign {}, old {}, after {};
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    ASSERT_EQ(sigaction(SIGCHLD, &ign, &old), 0);
+    const plat_exit e = plat_run({"sh", "-c", "exit 3"}, false);
+    sigaction(SIGCHLD, &old, &after);
+    EXPECT_TRUE(e.started);
+    EXPECT_EQ(e.status, 3);
+    EXPECT_EQ(after.sa_handler, SIG_IGN) << "the tool's own disposition is put back";
 }
 
 TEST_F(Processes, TheArgumentsArePassedAsTheyAre) {
