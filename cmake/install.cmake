@@ -45,8 +45,15 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
 # The libraries the tools link (libc, libstdc++, libgcc) are read off the
-# binaries by dpkg-shlibdeps.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# binaries by dpkg-shlibdeps; where it is missing they are stated by name.
+find_program(PCTOOLS_DPKG_SHLIBDEPS dpkg-shlibdeps)
+mark_as_advanced(PCTOOLS_DPKG_SHLIBDEPS)
+if(PCTOOLS_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cmake (>= 3.20)")
 include(CPack)
