@@ -18,10 +18,6 @@ bool gen_rawmode = false;
 
 namespace {
 
-// One physical line as the stream delivers it, of any length; only the room
-// left in gen_line is kept of it.
-std::string gen_physical;
-
 // The heap values of gen_getstr. They are handed out as plain pointers and
 // live until the program ends.
 std::vector<std::unique_ptr<char[]>> gen_strings;
@@ -34,7 +30,10 @@ std::int16_t gen_getline() {
     std::uint16_t room = gen_linesize;
     bool continued = false;
     for (;;) {
-        const std::int32_t n = gen_eof ? 0 : iol_getline(&gen_input, gen_physical);
+        // Only what fits in the room left is kept (one byte for the NUL);
+        // the rest of a longer line is passed over, never held. An embedded
+        // NUL ends the text there, as for any C line.
+        const std::int16_t n = gen_eof ? 0 : iol_gets(&gen_input, at, room);
         if (n < 0) gen_error("? Error reading input file");
         if (n == 0) {
             // A continued line that the end of the input cuts short is still
@@ -46,12 +45,6 @@ std::int16_t gen_getline() {
             return 1;
         }
         gen_lineno = static_cast<std::int16_t>(gen_lineno + 1);
-
-        // Keep what fits in the room left, one byte for the NUL; an embedded
-        // NUL ends the text there, as for any C line.
-        const std::size_t keep = std::min<std::size_t>(gen_physical.size(), room - 1u);
-        std::memcpy(at, gen_physical.data(), keep);
-        at[keep] = '\0';
 
         if (gen_rawmode && gen_prof->rawmode) {
             str_trim(at, nullptr);

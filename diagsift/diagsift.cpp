@@ -94,7 +94,7 @@ int diag_main(int argc, char** argv) {
     std::string line;
     for (;;) {
         line.clear();
-        const std::int32_t n = iol_getline(&in, line);
+        const std::int64_t n = iol_getline(&in, line, SIZE_MAX);
         if (n == 0) break;
         if (n < 0) {
             iol_close(&in);

@@ -102,6 +102,16 @@ long plat_write(int handle, const void* buf, std::size_t n);  // count written, 
 long plat_seek(int handle, long offset);                      // new position or -1
 int plat_close(int handle);                                   // 0 or -1
 
+// Which file a handle is open on, as a key that two handles share exactly
+// when they reach the same file (device and file number). False when the
+// handle says nothing.
+struct plat_file_key {
+    std::uint64_t device;
+    std::uint64_t file;
+    bool operator==(const plat_file_key&) const = default;
+};
+bool plat_file_identity(int handle, plat_file_key* key);
+
 // Existing-name lookup: the name itself when it exists; else it is found
 // component by component, each directory component and the last one being
 // the entry as given when it exists, else the entry of its directory that

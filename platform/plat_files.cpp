@@ -165,6 +165,14 @@ int plat_close(int handle) {
     return 0;
 }
 
+bool plat_file_identity(int handle, plat_file_key* key) {
+    struct stat st;
+    if (key == nullptr || ::fstat(handle, &st) != 0) return false;
+    key->device = static_cast<std::uint64_t>(st.st_dev);
+    key->file = static_cast<std::uint64_t>(st.st_ino);
+    return true;
+}
+
 bool plat_exists(const char* name) {
     if (name == nullptr || *name == '\0') return false;
     struct stat st;

@@ -6,9 +6,14 @@
 // bytes); a write stream has pos == -1 and count bytes waiting.
 #include "iol.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <type_traits>
+#include <vector>
 
 #include "jmp.h"
 #include "plat.h"
@@ -50,6 +55,174 @@ bool tracked(const iol_file* f) {
     return false;
 }
 
+// ---- read-ahead ------------------------------------------------------------
+//
+// A read stream asks the platform for large blocks, but its record behaves
+// exactly as if it had read 512 bytes at a time: the record's buffer holds a
+// copy of the current 512-byte window of the block, count and pos are the
+// window's length and the index into it, and a window is taken only when a
+// 512-byte stream would have read. A block read from a file starts where the
+// 512-byte reads would have gone on, and a whole block is a whole number of
+// windows, so the windows are the very bytes such reads would have given.
+//
+// Bytes read ahead could go stale when the file is written through another
+// stream of this program while it is read. A flush on the same file marks
+// the block, and the next window comes from the file again, from the place
+// where a 512-byte stream would have read it.
+
+constexpr std::size_t block_size = iol_blocksize;
+static_assert(block_size % iol_bufsize == 0);
+
+struct read_ahead {
+    const iol_file* owner = nullptr;
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t len = 0;        // bytes held
+    std::size_t wstart = 0;     // start of the record's window in data
+    std::int64_t file_pos = 0;  // file offset of data[0]
+    bool stale = false;         // the file was written since the block was read
+    bool keyed = false;
+    plat_file_key key{};
+};
+
+std::vector<std::unique_ptr<read_ahead>> aheads;
+read_ahead* last_ahead = nullptr;
+
+read_ahead* ahead_of(const iol_file* f) {
+    if (last_ahead != nullptr && last_ahead->owner == f) return last_ahead;
+    for (const auto& a : aheads)
+        if (a->owner == f) return last_ahead = a.get();
+    return nullptr;
+}
+
+void drop_ahead(const iol_file* f) {
+    for (auto it = aheads.begin(); it != aheads.end(); ++it)
+        if ((*it)->owner == f) {
+            if (last_ahead == it->get()) last_ahead = nullptr;
+            aheads.erase(it);
+            return;
+        }
+}
+
+// A fresh read-ahead for a stream just opened for reading. Without memory
+// for it the stream reads 512 bytes at a time into its record, which is
+// slower and otherwise the same.
+void make_ahead(const iol_file* f) {
+    drop_ahead(f);
+    auto a = std::unique_ptr<read_ahead>(new (std::nothrow) read_ahead);
+    if (!a) return;
+    a->data.reset(new (std::nothrow) std::uint8_t[block_size]);
+    if (!a->data) return;
+    a->owner = f;
+    a->keyed = plat_file_identity(f->handle, &a->key);
+    try {
+        aheads.push_back(std::move(a));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// A flush went to the file behind handle: every block read ahead from it
+// may hold old bytes.
+void written(int handle) {
+    bool any = false;
+    for (const auto& a : aheads) any = any || (a->keyed && a->len > 0);
+    if (!any) return;
+    plat_file_key key{};
+    if (!plat_file_identity(handle, &key)) return;
+    for (const auto& a : aheads)
+        if (a->keyed && a->len > 0 && a->key == key) a->stale = true;
+}
+
+// The record's window becomes data[start, start + n).
+void set_window(iol_file* f, const read_ahead& a, std::size_t start, std::size_t n) {
+    std::memcpy(f->buffer, a.data.get() + start, n);
+    f->count = static_cast<std::int16_t>(n);
+}
+
+// Takes the window after the current one (whose length is n), from the
+// block or else from the platform. The bytes available (> 0), 0 at the end
+// of the input, negative when the platform read fails; on anything but
+// success the record's window is left as it was.
+long next_window(iol_file* f, read_ahead* a, std::int16_t n) {
+    if (a == nullptr) {
+        const long got = plat_read(f->handle, f->buffer, iol_bufsize);
+        if (got > 0) f->count = static_cast<std::int16_t>(got);
+        return got;
+    }
+    const std::size_t next = a->wstart + static_cast<std::size_t>(n);
+    if (next < a->len && a->stale) {
+        // Read again from where the window starts; where the platform cannot
+        // go back, the bytes held are all there is.
+        const std::int64_t at = a->file_pos + static_cast<std::int64_t>(next);
+        if (plat_seek(f->handle, static_cast<long>(at)) == at) {
+            a->file_pos = at;
+            a->len = 0;
+            a->wstart = 0;
+        }
+        a->stale = false;
+    }
+    if (next < a->len) {
+        a->wstart = next;
+        set_window(f, *a, next, std::min<std::size_t>(iol_bufsize, a->len - next));
+        return f->count;
+    }
+    a->file_pos += static_cast<std::int64_t>(a->len);
+    a->len = 0;
+    a->wstart = 0;
+    a->stale = false;
+    const long got = plat_read(f->handle, a->data.get(), block_size);
+    if (got <= 0) return got;
+    a->len = static_cast<std::size_t>(got);
+    set_window(f, *a, 0, std::min<std::size_t>(iol_bufsize, a->len));
+    return f->count;
+}
+
+bool is_read_stream(const iol_file* f) {
+    return f->pos >= 0 && f->count >= 0 && f->count <= iol_bufsize && f->pos <= iol_bufsize;
+}
+
+// Whether a byte stops the line reader: it ends a line (LF, byte 138) or the
+// input (Ctrl-Z).
+constexpr bool stops(std::uint8_t b) {
+    return b == line_feed || b == line_feed_high || b == ctrl_z;
+}
+
+// Reads one line by the line rules and hands the bytes it consumes to
+// take(bytes, n), in pieces; the caller decides what to keep. Returns the
+// bytes consumed, 0 at the end of the input or at a Ctrl-Z, negative when
+// the platform read fails.
+template <class Take>
+std::int64_t read_line(iol_file* f, Take&& take) {
+    if (!is_read_stream(f)) return -1;
+    read_ahead* a = ahead_of(f);
+    std::int64_t consumed = 0;
+    for (;;) {
+        if (f->pos >= f->count) {
+            const std::int16_t n = f->count;
+            const long got = next_window(f, a, n);
+            if (got < 0) return -1;  // count and pos as before the read
+            if (got == 0) break;
+            f->pos = 0;
+        }
+        const std::uint8_t* w = f->buffer;
+        std::int16_t i = f->pos;
+        const std::int16_t end = f->count;
+        while (i < end && !stops(w[i])) ++i;
+        if (i == end) {
+            take(w + f->pos, static_cast<std::size_t>(i - f->pos));
+            consumed += i - f->pos;
+            f->pos = i;
+            continue;
+        }
+        const std::uint8_t b = w[i];
+        if (b != ctrl_z) ++i;  // a Ctrl-Z is not consumed: every later call stops there too
+        take(w + f->pos, static_cast<std::size_t>(i - f->pos));
+        consumed += i - f->pos;
+        f->pos = i;
+        break;
+    }
+    return consumed;
+}
+
 std::int16_t open_stream(iol_file* f, const char* name, plat_open_mode mode,
                          std::int16_t pos) {
     // Opening a record that is open already would link it twice and lose
@@ -66,43 +239,8 @@ std::int16_t open_stream(iol_file* f, const char* name, plat_open_mode mode,
     }
     lst_append(open_list(), &f->link);
     f->handle = static_cast<std::int16_t>(h);
+    if (mode == plat_open_mode::read) make_ahead(f);
     return f->handle;
-}
-
-// Reads one line by the line rules and hands every byte it consumes to
-// take(byte); take answers nothing, the caller decides what to keep.
-// Returns the bytes consumed, 0 at the end of the input or at a Ctrl-Z,
-// negative when the platform read fails.
-template <class Take>
-std::int64_t read_line(iol_file* f, Take&& take) {
-    if (f->pos < 0 || f->count < 0 || f->count > iol_bufsize) return -1;  // not a read stream
-    std::int64_t consumed = 0;
-    std::int16_t n = f->count;
-    std::int16_t i = f->pos;
-    for (;;) {
-        if (i >= n) {
-            const long got = plat_read(f->handle, f->buffer, iol_bufsize);
-            if (got < 0) {
-                // The buffer's old contents may be gone already; record
-                // where the input really stands.
-                f->count = n;
-                f->pos = i;
-                return -1;
-            }
-            if (got == 0) break;
-            n = static_cast<std::int16_t>(got);
-            i = 0;
-        }
-        const std::uint8_t b = f->buffer[i];
-        if (b == ctrl_z) break;  // not consumed: every later call stops here too
-        ++i;
-        take(b);
-        ++consumed;
-        if (b == line_feed || b == line_feed_high) break;
-    }
-    f->count = n;
-    f->pos = i;
-    return consumed;
 }
 
 }  // namespace
@@ -114,6 +252,7 @@ void iol_clear(iol_file* f) {
     // its neighbours point at it would cut every stream opened after it off
     // the list, and those could then never be flushed or closed.
     if (tracked(f)) iol_close(f);
+    drop_ahead(f);
     *f = iol_file{};
     f->handle = closed_handle;
 }
@@ -136,8 +275,10 @@ std::int16_t iol_gets(iol_file* f, char* out, std::uint16_t size) {
     // size counts the NUL; a size of 0 leaves no room even for that.
     const std::uint16_t room = size == 0 ? 0 : static_cast<std::uint16_t>(size - 1);
     std::uint16_t stored = 0;
-    const std::int64_t consumed = read_line(f, [&](std::uint8_t b) {
-        if (stored < room) out[stored++] = static_cast<char>(b);
+    const std::int64_t consumed = read_line(f, [&](const std::uint8_t* p, std::size_t n) {
+        const std::size_t k = std::min<std::size_t>(n, room - stored);
+        std::memcpy(out + stored, p, k);
+        stored = static_cast<std::uint16_t>(stored + k);
     });
     // Even a failed read leaves a terminated text behind, never stale bytes.
     if (size != 0) out[stored] = '\0';
@@ -147,24 +288,68 @@ std::int16_t iol_gets(iol_file* f, char* out, std::uint16_t size) {
     return consumed > INT16_MAX ? INT16_MAX : static_cast<std::int16_t>(consumed);
 }
 
-std::int32_t iol_getline(iol_file* f, std::string& out) {
+std::int64_t iol_getline(iol_file* f, std::string& out, std::size_t keep) {
     out.clear();
-    const std::int64_t consumed =
-        read_line(f, [&](std::uint8_t b) { out.push_back(static_cast<char>(b)); });
-    if (consumed < 0) return -1;
-    return consumed > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(consumed);
+    const std::int64_t consumed = read_line(f, [&](const std::uint8_t* p, std::size_t n) {
+        const std::size_t k = std::min(n, keep - out.size());
+        out.append(reinterpret_cast<const char*>(p), k);
+    });
+    return consumed < 0 ? -1 : consumed;
+}
+
+std::int32_t iol_getblock(iol_file* f, const std::uint8_t** data) {
+    *data = nullptr;
+    if (!is_read_stream(f)) return -1;
+    read_ahead* a = ahead_of(f);
+    if (f->pos >= f->count) {
+        const long got = next_window(f, a, f->count);
+        if (got < 0) return -1;
+        if (got == 0) return 0;
+        f->pos = 0;
+    }
+    // From the next unread byte to the end of what is held, or to a Ctrl-Z.
+    const std::uint8_t* from;
+    std::size_t held;
+    if (a == nullptr) {
+        from = f->buffer + f->pos;
+        held = static_cast<std::size_t>(f->count - f->pos);
+    } else {
+        from = a->data.get() + a->wstart + static_cast<std::size_t>(f->pos);
+        // Past the window, bytes of a file written since are not trusted.
+        held = a->stale ? static_cast<std::size_t>(f->count - f->pos)
+                        : a->len - a->wstart - static_cast<std::size_t>(f->pos);
+    }
+    const void* z = std::memchr(from, ctrl_z, held);
+    const std::size_t n = z == nullptr ? held : static_cast<std::size_t>(static_cast<const std::uint8_t*>(z) - from);
+    // The record moves to the window where these bytes end, as a stream
+    // that read them line by line would stand.
+    if (a == nullptr) {
+        f->pos = static_cast<std::int16_t>(f->pos + static_cast<std::int16_t>(n));
+    } else {
+        const std::size_t at = a->wstart + static_cast<std::size_t>(f->pos) + n;
+        std::size_t start = at / iol_bufsize * iol_bufsize;
+        if (start == a->len) start -= iol_bufsize;  // the end of the last window
+        if (start != a->wstart) {
+            a->wstart = start;
+            set_window(f, *a, start, std::min<std::size_t>(iol_bufsize, a->len - start));
+        }
+        f->pos = static_cast<std::int16_t>(at - start);
+    }
+    *data = from;
+    return static_cast<std::int32_t>(n);
 }
 
 std::int32_t iol_getlinechk(iol_file* f, std::string& out) {
     out.clear();
     bool nomem = false;
-    const std::int64_t consumed = read_line(f, [&](std::uint8_t b) {
-        if (nomem) return;
-        if (out.size() == out.capacity() && !jmp_reserve(out, 2 * out.capacity() + 128)) {
+    const std::int64_t consumed = read_line(f, [&](const std::uint8_t* p, std::size_t n) {
+        if (nomem || n == 0) return;
+        if (out.size() + n > out.capacity() &&
+            !jmp_reserve(out, std::max(2 * out.capacity() + 128, out.size() + n))) {
             nomem = true;
             return;
         }
-        out.push_back(static_cast<char>(b));
+        out.append(reinterpret_cast<const char*>(p), n);
     });
     if (consumed < 0) return -1;
     if (nomem) {
@@ -180,6 +365,12 @@ std::int16_t iol_seek(iol_file* f, std::int32_t position) {
     if (plat_seek(f->handle, position) < 0) return -1;
     f->count = 0;
     f->pos = 0;
+    if (read_ahead* a = ahead_of(f)) {
+        a->file_pos = position;
+        a->len = 0;
+        a->wstart = 0;
+        a->stale = false;
+    }
     return 0;
 }
 
@@ -203,8 +394,10 @@ std::int16_t iol_write(iol_file* f, const void* data, std::uint16_t n) {
 std::int16_t iol_flush(iol_file* f) {
     // Only a write stream has bytes waiting.
     if (f->pos != write_mark || f->count <= 0) return 0;
-    const long written = plat_write(f->handle, f->buffer, static_cast<std::size_t>(f->count));
-    if (written != f->count) return 1;
+    const long done = plat_write(f->handle, f->buffer, static_cast<std::size_t>(f->count));
+    // Even a failed write may have changed the file.
+    written(f->handle);
+    if (done != f->count) return 1;
     f->count = 0;
     return 0;
 }
@@ -236,6 +429,7 @@ std::int16_t iol_close(iol_file* f) {
     bool flush_failed = false;
     if (f->pos == write_mark && f->count > 0) flush_failed = iol_flush(f) != 0;
     // Released even after a failed flush: the waiting bytes are lost.
+    drop_ahead(f);
     const int closed = plat_close(f->handle);
     f->handle = closed_handle;
     lst_remove(open_list(), &f->link);

@@ -3,12 +3,15 @@
 // streams so that they can be closed together.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "lst.h"
 
 constexpr int iol_bufsize = 512;
+// What a read stream asks of the platform at once (128 record buffers).
+constexpr std::size_t iol_blocksize = 65536;
 
 struct iol_file {
     lst_node link;  // must stay first: a node pointer is the record pointer
@@ -33,10 +36,20 @@ std::int16_t iol_putline(iol_file* f, const char* text);
 std::int16_t iol_close(iol_file* f);
 std::int16_t iol_closeall();
 
-// The line reader without a size limit: the same line rules as iol_gets
-// (ends after LF or byte 138, stops before Ctrl-Z), but the whole line goes
-// into out. Bytes consumed, 0 at the end of the input, negative on failure.
-std::int32_t iol_getline(iol_file* f, std::string& out);
+// The line reader into a string: the same line rules as iol_gets (ends
+// after LF or byte 138, stops before Ctrl-Z); out holds the first keep bytes
+// of the line, the rest is passed over without being held. Bytes consumed
+// (the whole line), 0 at the end of the input, negative on failure.
+std::int64_t iol_getline(iol_file* f, std::string& out, std::size_t keep);
+
+// Raw reading for a scanner that splits lines itself: consumes every byte the
+// stream holds unread, reading from the platform first when it holds none,
+// up to (not including) a Ctrl-Z, and points *data at them; they stay valid
+// until the next operation on the stream. The count of bytes (> 0), 0 at the
+// end of the input or at a Ctrl-Z (which stays unconsumed), negative on a read
+// failure. The record ends where line-by-line reading of these bytes would
+// have left it.
+std::int32_t iol_getblock(iol_file* f, const std::uint8_t** data);
 
 // The same, with the line's memory taken through the runtime's allocation
 // policy: when there is none for the whole line, the line is still consumed

@@ -131,7 +131,7 @@ std::int16_t suite_skipchk(const char* name) {
     std::string line;
     std::int16_t found = 0;
     for (int count = 1;; ++count) {
-        const std::int32_t n = iol_getline(&in, line);
+        const std::int64_t n = iol_getline(&in, line, SIZE_MAX);
         if (n < 0) {
             iol_close(&in);
             suite_stop("? Error reading input file");
@@ -219,7 +219,7 @@ void suite_list(const char* name) {
     if (iol_openr(&in, name) <= 0) suite_stop("? Can't open list file");
     std::string line;
     for (;;) {
-        const std::int32_t n = iol_getline(&in, line);
+        const std::int64_t n = iol_getline(&in, line, SIZE_MAX);
         if (n == 0) break;
         if (n < 0) {
             iol_close(&in);

@@ -95,7 +95,7 @@ void iol_getline_file(benchmark::State& state) {
             state.SkipWithError("cannot open the input");
             return;
         }
-        while (iol_getline(&s, line) > 0) ++lines;
+        while (iol_getline(&s, line, 1024) > 0) ++lines;
         iol_close(&s);
     }
     benchmark::DoNotOptimize(lines);

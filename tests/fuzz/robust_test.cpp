@@ -485,7 +485,7 @@ bool log_has_bad_line(const fs::path& log) {
     if (iol_openr(&f, log.c_str()) < 0) return false;
     std::string line;
     bool bad = false;
-    while (!bad && iol_getline(&f, line) > 0) {
+    while (!bad && iol_getline(&f, line, SIZE_MAX) > 0) {
         // A NUL byte is tested as a blank.
         std::replace(line.begin(), line.end(), '\0', ' ');
         bad = diag_isbad(line.c_str()) != 0;

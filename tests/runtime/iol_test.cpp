@@ -2,7 +2,9 @@
 // of open streams. Every test works in a fresh temporary directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -92,6 +94,20 @@ std::string assorted_lines(std::size_t total) {
     return s;
 }
 
+// Lines of filler ("fff...f" LF) that take exactly n bytes, so that what
+// follows starts at offset n.
+std::string filler(std::size_t n) {
+    std::string s;
+    while (s.size() < n) {
+        const std::size_t len = std::min<std::size_t>(100, n - s.size());
+        s += std::string(len - 1, 'f');
+        s += '\n';
+    }
+    return s;
+}
+
+constexpr std::size_t block = iol_blocksize;
+
 struct ReadCase {
     const char* name;
     std::string data;
@@ -117,6 +133,16 @@ std::vector<ReadCase> read_cases() {
         {"line_over_three_buffers", std::string(1500, 'w') + "\n" + "x"},
         {"empty_lines", "\n\n\r\n"},
         {"assorted", assorted_lines(20000)},
+        // Where a platform block ends: inside a line, between CR and LF, on
+        // a Ctrl-Z, right after a line end; a line over several blocks.
+        {"block_ends_inside_a_line", filler(block - 7) + "crossing the block\n" + "after\n"},
+        {"block_ends_inside_cr_lf", filler(block - 5) + "abc\r\n" + "next\r\n"},
+        {"block_ends_on_line_end", filler(block) + "second block\n"},
+        {"ctrl_z_last_in_block", filler(block - 4) + "ab\x1A" + "cd\n"},
+        {"ctrl_z_first_in_block", filler(block) + "\x1A" + "hidden\n"},
+        {"byte_138_first_in_block", filler(block - 3) + "ab" + "\x8A" + "cd\n"},
+        {"line_over_three_blocks", "start\n" + std::string(3 * block + 100, 'w') + "\r\n" + "x"},
+        {"assorted_over_blocks", assorted_lines(3 * block + 999)},
     };
 }
 
@@ -162,7 +188,7 @@ TEST_F(Iol, LineReaderMatchesTheLineRules) {
             std::vector<char> out(size + 1u, '#');
             for (std::size_t k = 0; k < want.size(); ++k) {
                 const std::int16_t got = iol_gets(&s, out.data(), size);
-                ASSERT_EQ(got, static_cast<std::int16_t>(want[k].size()))
+                ASSERT_EQ(got, static_cast<std::int16_t>(std::min<std::size_t>(want[k].size(), INT16_MAX)))
                     << c.name << " size " << size << " line " << k;
                 const std::size_t kept = std::min<std::size_t>(want[k].size(), size - 1u);
                 ASSERT_EQ(std::string(out.data()), want[k].substr(0, kept))
@@ -188,16 +214,157 @@ TEST_F(Iol, WholeLineReaderMatchesTheLineRules) {
         ASSERT_GE(iol_openr(&s, f.c_str()), 0) << c.name;
         std::string line;
         for (std::size_t k = 0; k < want.size(); ++k) {
-            ASSERT_EQ(iol_getline(&s, line), static_cast<std::int32_t>(want[k].size()))
+            // Kept whole, or cut: the count is the whole line's either way.
+            const std::size_t keep = k % 3 == 0 ? 5 : SIZE_MAX;
+            ASSERT_EQ(iol_getline(&s, line, keep), static_cast<std::int64_t>(want[k].size()))
                 << c.name << " line " << k;
-            ASSERT_EQ(line, want[k]) << c.name << " line " << k;
+            ASSERT_EQ(line, want[k].substr(0, keep)) << c.name << " line " << k;
         }
         line = "stale";
-        EXPECT_EQ(iol_getline(&s, line), 0) << c.name;
+        EXPECT_EQ(iol_getline(&s, line, SIZE_MAX), 0) << c.name;
         EXPECT_EQ(line, "");
-        EXPECT_EQ(iol_getline(&s, line), 0) << c.name;
+        EXPECT_EQ(iol_getline(&s, line, SIZE_MAX), 0) << c.name;
         EXPECT_EQ(iol_close(&s), 0);
     }
+}
+
+// The stream as it would be if it read 512 bytes at a time from the data:
+// the record's buffer, count and pos after each line.
+struct Model512 {
+    explicit Model512(std::string d) : data(std::move(d)) {}
+    std::string data;
+    std::size_t file = 0;  // next byte the platform would give
+    std::uint8_t buffer[iol_bufsize] = {};
+    std::int16_t count = 0, pos = 0;
+
+    std::int64_t gets() {
+        std::int64_t consumed = 0;
+        std::int16_t n = count, i = pos;
+        for (;;) {
+            if (i >= n) {
+                const std::size_t got = std::min<std::size_t>(iol_bufsize, data.size() - file);
+                if (got == 0) break;
+                std::memcpy(buffer, data.data() + file, got);
+                file += got;
+                n = static_cast<std::int16_t>(got);
+                i = 0;
+            }
+            const auto b = buffer[i];
+            if (b == 26) break;
+            ++i;
+            ++consumed;
+            if (b == 10 || b == 138) break;
+        }
+        count = n;
+        pos = i;
+        return consumed;
+    }
+};
+
+// Whatever the platform reads at once, the record holds what a stream with
+// one 512-byte buffer would hold, line after line, up to the end.
+TEST_F(Iol, RecordFollowsTheBufferModel) {
+    for (const ReadCase& c : read_cases()) {
+        const std::string f = make(std::string(c.name) + ".txt", c.data);
+        Model512 m(c.data);
+        iol_clear(&s);
+        ASSERT_GE(iol_openr(&s, f.c_str()), 0) << c.name;
+        char out[200];
+        for (int k = 0;; ++k) {
+            const std::int64_t want = m.gets();
+            const std::int16_t got = iol_gets(&s, out, sizeof out);
+            ASSERT_EQ(got, std::min<std::int64_t>(want, INT16_MAX)) << c.name << " line " << k;
+            ASSERT_EQ(s.count, m.count) << c.name << " line " << k;
+            ASSERT_EQ(s.pos, m.pos) << c.name << " line " << k;
+            ASSERT_EQ(std::memcmp(s.buffer, m.buffer, static_cast<std::size_t>(m.count)), 0)
+                << c.name << " line " << k;
+            if (want == 0) break;
+        }
+        EXPECT_EQ(iol_close(&s), 0);
+    }
+}
+
+// Raw reading hands over every byte before the first Ctrl-Z once, in order,
+// alone or between line reads, and leaves the record where line reads of
+// the same bytes would have left it.
+TEST_F(Iol, BlockReadsGiveEveryByteOnce) {
+    for (const ReadCase& c : read_cases()) {
+        const std::string f = make(std::string(c.name) + ".txt", c.data);
+        const std::string want = c.data.substr(0, c.data.find('\x1A'));
+        for (const bool mixed : {false, true}) {
+            iol_clear(&s);
+            ASSERT_GE(iol_openr(&s, f.c_str()), 0) << c.name;
+            std::string got;
+            for (int turn = 0;; ++turn) {
+                if (mixed && turn % 3 == 1) {
+                    std::string line;
+                    const std::int64_t n = iol_getline(&s, line, SIZE_MAX);
+                    ASSERT_GE(n, 0);
+                    got += line;
+                    continue;
+                }
+                const std::uint8_t* p = nullptr;
+                const std::int32_t n = iol_getblock(&s, &p);
+                ASSERT_GE(n, 0) << c.name;
+                if (n == 0) break;
+                ASSERT_LE(static_cast<std::size_t>(n), block);
+                got.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+            }
+            ASSERT_EQ(got.size(), want.size()) << c.name << (mixed ? " mixed" : "");
+            EXPECT_TRUE(got == want) << c.name << (mixed ? " mixed" : "");
+
+            // At the end (or the Ctrl-Z) as the model stands there.
+            Model512 m(c.data);
+            while (m.gets() > 0) {
+            }
+            EXPECT_EQ(s.count, m.count) << c.name;
+            EXPECT_EQ(s.pos, m.pos) << c.name;
+            EXPECT_EQ(std::memcmp(s.buffer, m.buffer, static_cast<std::size_t>(m.count)), 0) << c.name;
+            const std::uint8_t* p = nullptr;
+            EXPECT_EQ(iol_getblock(&s, &p), 0) << c.name;
+            char out[8];
+            EXPECT_EQ(iol_gets(&s, out, sizeof out), 0) << c.name;
+            EXPECT_EQ(iol_close(&s), 0);
+        }
+    }
+}
+
+// A file rewritten through another stream while it is read: the reader goes
+// on with the window it holds, and every later window comes from the file
+// as it is now, where a stream reading 512 bytes at a time would take it.
+TEST_F(Iol, ReadsAfterAWriteSeeTheNewBytes) {
+    const std::string old_text = filler(3000);
+    const std::string new_text = std::string(5000, 'n') + "\n";
+    const std::string f = make("shared.txt", old_text);
+    iol_clear(&r);
+    ASSERT_GE(iol_openr(&r, f.c_str()), 0);
+    char out[2048];
+    ASSERT_EQ(iol_gets(&r, out, sizeof out), 100);  // the first window is held
+
+    iol_clear(&w);
+    ASSERT_GE(iol_openw(&w, f.c_str()), 0);
+    ASSERT_EQ(iol_puts(&w, new_text.c_str()), 0);
+    ASSERT_EQ(iol_close(&w), 0);
+
+    // The rest of the old first window, then the new file from offset 512.
+    const std::string want = old_text.substr(100, iol_bufsize - 100) + new_text.substr(iol_bufsize);
+    std::string got;
+    std::string line;
+    while (iol_getline(&r, line, SIZE_MAX) > 0) got += line;
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(iol_close(&r), 0);
+
+    // A write to another file leaves what was read ahead alone.
+    make("shared.txt", old_text);
+    ASSERT_GE(iol_openr(&r, f.c_str()), 0);
+    ASSERT_EQ(iol_gets(&r, out, sizeof out), 100);
+    ASSERT_GE(iol_openw(&w, path("other.txt").c_str()), 0);
+    ASSERT_EQ(iol_putline(&w, "elsewhere"), 0);
+    ASSERT_EQ(iol_close(&w), 0);
+    got.clear();
+    while (iol_getline(&r, line, SIZE_MAX) > 0) got += line;
+    EXPECT_EQ(got, old_text.substr(100));
+    EXPECT_EQ(iol_close(&r), 0);
 }
 
 // A line longer than the 16-bit result can count reads as cut, never as the
@@ -236,7 +403,7 @@ TEST_F(Iol, ReadAndGetlineMixOnOneStream) {
     char out[8];
     std::string line;
     EXPECT_EQ(iol_gets(&s, out, sizeof out), 4);
-    EXPECT_EQ(iol_getline(&s, line), 4);
+    EXPECT_EQ(iol_getline(&s, line, SIZE_MAX), 4);
     EXPECT_EQ(line, "two\n");
     EXPECT_EQ(iol_gets(&s, out, sizeof out), 6);
     EXPECT_STREQ(out, "three\n");
@@ -258,7 +425,9 @@ TEST_F(Iol, ReadFailureIsNegativeAndLeavesATerminatedText) {
     EXPECT_EQ(s.count, 0);
     EXPECT_EQ(s.pos, 0);
     std::string line = "x";
-    EXPECT_LT(iol_getline(&s, line), 0);
+    EXPECT_LT(iol_getline(&s, line, SIZE_MAX), 0);
+    const std::uint8_t* p = nullptr;
+    EXPECT_LT(iol_getblock(&s, &p), 0);
     s.handle = own;
     plat_close(w);
     // The input is still there for a reader that tries again.
