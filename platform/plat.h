@@ -41,6 +41,7 @@ void plat_set_cursor(int row, int col);
 // (UTF-8, code page 437 glyphs, LF line ends). Output is buffered.
 
 void plat_render_glyph(std::uint8_t byte);  // a byte written as a glyph
+void plat_render_glyphs(const std::uint8_t* bytes, std::size_t n);  // n of them in a row
 void plat_render_newline();                 // the cursor went to the next row
 void plat_render_cr();                      // carriage return (dropped before LF)
 enum class plat_motion { left, up, right };

@@ -154,6 +154,26 @@ void plat_render_glyph(std::uint8_t byte) {
     maybe_drain();
 }
 
+void plat_render_glyphs(const std::uint8_t* bytes, std::size_t n) {
+    if (n == 0) return;
+    release_cr();
+    std::string& out = sink();
+    std::size_t i = 0;
+    while (i < n) {
+        // Printable ASCII is its own UTF-8: taken as one piece.
+        std::size_t j = i;
+        while (j < n && bytes[j] >= 0x20 && bytes[j] < 0x7F) ++j;
+        if (j > i) {
+            out.append(reinterpret_cast<const char*>(bytes + i), j - i);
+            i = j;
+            continue;
+        }
+        out += glyph_table[bytes[i]];
+        ++i;
+    }
+    maybe_drain();
+}
+
 void plat_render_newline() {
     cr_pending = false;
     sink() += '\n';

@@ -7,6 +7,9 @@
 // platform's renderer, which shows it as text on standard error.
 #include "vid.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "num.h"
 #include "plat.h"
 
@@ -49,14 +52,43 @@ std::uint8_t char_byte(long offset) {
     return (vid_screen != nullptr && on_screen(offset)) ? vid_screen[offset] : 0;
 }
 
+// The character bytes of eight bytes of cells (a cell is character then
+// attribute, so the characters are the even bytes), whatever the byte order.
+const std::uint64_t char_mask = [] {
+    const std::uint8_t bytes[8] = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0};
+    std::uint64_t m = 0;
+    std::memcpy(&m, bytes, sizeof m);
+    return m;
+}();
+
 // Character bytes of a run of cells; the attribute bytes in between stay.
-void copy_chars(std::uint8_t* to, const std::uint8_t* from, int span) {
-    for (int b = 0; b < span; b += 2) to[b] = from[b];
+// Eight bytes at a time, blended under the mask: a block move that leaves
+// every attribute where it was. The two runs never overlap.
+void copy_chars(std::uint8_t* __restrict to, const std::uint8_t* __restrict from, int span) {
+    int b = 0;
+    for (; b + 8 <= span; b += 8) {
+        std::uint64_t t, f;
+        std::memcpy(&t, to + b, 8);
+        std::memcpy(&f, from + b, 8);
+        t = (t & ~char_mask) | (f & char_mask);
+        std::memcpy(to + b, &t, 8);
+    }
+    for (; b < span; b += 2) to[b] = from[b];
 }
 
 void clear_chars(std::uint8_t* to, int span) {
-    for (int b = 0; b < span; b += 2) to[b] = 0;
+    int b = 0;
+    for (; b + 8 <= span; b += 8) {
+        std::uint64_t t;
+        std::memcpy(&t, to + b, 8);
+        t &= ~char_mask;
+        std::memcpy(to + b, &t, 8);
+    }
+    for (; b < span; b += 2) to[b] = 0;
 }
+
+// The bytes the console acts on instead of showing them.
+constexpr bool is_control(std::uint8_t c) { return c == 8 || c == 10 || c == 11 || c == 12 || c == 13; }
 
 void call(jmp_fn hook) {
     if (hook != nullptr) hook();
@@ -193,11 +225,64 @@ void vid_putc(std::uint16_t c) {
     vid_curupd();
 }
 
+namespace {
+
+// Writes the plain glyphs at p (none of them a control byte) that fit on
+// the cursor's row, all at once, exactly as vid_out would one by one; the
+// guarded cell is left to vid_out. The number of bytes written; 0 when the
+// first byte has to go through vid_out.
+std::size_t put_run(const std::uint8_t* p) {
+    if (vid_col < 0 || vid_col > vid_lastcol) return 0;  // a window set without checks
+    std::size_t room = static_cast<std::size_t>(vid_lastcol - vid_col) + 1;
+    if (vid_top + vid_row == vid_grow && vid_gcol >= vid_left + vid_col) {
+        const auto to_guard = static_cast<std::size_t>(vid_gcol - (vid_left + vid_col));
+        if (to_guard < room) room = to_guard;
+    }
+    std::size_t k = 0;
+    while (k < room && p[k] != 0 && !is_control(p[k])) ++k;
+    if (k == 0) return 0;
+    const long first = vid_offset;
+    const long last = first + 2 * static_cast<long>(k - 1);
+    if (vid_screen != nullptr && on_screen(first) && on_screen(last)) {
+        std::uint8_t* cell = vid_screen + first;
+        for (std::size_t j = 0; j < k; ++j) cell[2 * j] = p[j];
+    } else {
+        for (std::size_t j = 0; j < k; ++j) put_char_byte(first + 2 * static_cast<long>(j), p[j]);
+    }
+    plat_render_glyphs(p, k);
+    // Every glyph but the last stepped one column right; the last one steps
+    // like any glyph, wrapping when it went into the last column.
+    vid_col = static_cast<std::int16_t>(vid_col + static_cast<std::int16_t>(k - 1));
+    offset_add(2 * static_cast<int>(k - 1));
+    if (vid_col < vid_lastcol) {
+        ++vid_col;
+        offset_add(2);
+    } else {
+        offset_add(-2 * vid_col);
+        vid_col = 0;
+        next_row();
+    }
+    return k;
+}
+
+}  // namespace
+
 void vid_puts(const char* text) {
-    if (text != nullptr)
-        for (const char* p = text; *p; ++p) vid_out(static_cast<std::uint8_t>(*p));
+    if (text != nullptr) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(text);
+        while (*p != 0) {
+            const std::size_t k = is_control(*p) ? 0 : put_run(p);
+            if (k > 0) {
+                p += k;
+            } else {
+                vid_out(*p);
+                ++p;
+            }
+        }
+    }
     vid_curupd();
 }
+
 
 void vid_nl() {
     vid_putc(13);
@@ -237,7 +322,8 @@ void vid_scroll(std::int16_t top, std::int16_t bottom, std::int16_t left, std::i
     if (vid_screen != nullptr && span > 0 && on_screen(first) && on_screen(last)) {
         // The usual case, the whole rectangle on the screen: no check per byte.
         std::uint8_t* base = vid_screen + first;
-        for (int r = 0; r < rows - n; ++r) {
+        // A count of 0 copies every row onto itself: nothing to move.
+        for (int r = 0; n > 0 && r < rows - n; ++r) {
             std::uint8_t* to = base + static_cast<long>(r) * row_bytes;
             copy_chars(to, to + static_cast<long>(n) * row_bytes, span);
         }
