@@ -4,6 +4,7 @@
 // and the run ends with status 1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,38 @@ extern std::int16_t diag_count;
 extern const char diag_banner[];
 constexpr int diag_usagelines = 5;
 extern const char* const diag_usagetext[diag_usagelines];
+
+// The line test over a stream of any size, in memory that does not grow with
+// a line's length. Bytes are fed in pieces as the stream hands them over;
+// lines end after LF or byte 138, and the end of the input ends the last
+// one. Every byte of every line is tested, by a search over each piece
+// rather than line by line. For each unacceptable line, report gets the
+// bytes of it that are held (its first diag_hold bytes, NUL bytes shown as
+// blanks), the line's whole length and its last byte.
+constexpr std::size_t diag_hold = 65536 + 2;  // 64 KiB, and room for a CR LF
+class diag_sifter {
+public:
+    using report_fn = void (*)(void* context, const std::string& held, std::int64_t length,
+                               std::uint8_t last);
+    diag_sifter(report_fn report, void* context) : report_(report), context_(context) {}
+    void feed(const std::uint8_t* data, std::size_t n);
+    void end();  // the input has ended
+
+private:
+    void start_line();
+    void test_join(const std::uint8_t* head, std::size_t n);
+    void carry(const std::uint8_t* from, std::size_t n);
+    void finish(const std::uint8_t* from, std::size_t n);
+
+    report_fn report_;
+    void* context_;
+    bool open_ = false;        // a line is under way from an earlier piece
+    std::uint8_t flags_ = 0;   // texts seen in it so far
+    std::int64_t length_ = 0;  // its bytes so far
+    std::string held_;         // its first diag_hold bytes
+    std::string tail_;         // its last bytes, where a text may go on in the next piece
+    std::uint8_t last_ = 0;    // its last byte so far
+};
 
 // The whole run; returns the exit status of a clean file (0). Every failure
 // ends the program with status 1.

@@ -2,6 +2,8 @@
 // child process (every failing run ends the program).
 #include <cstdio>
 #include <cstdlib>
+#include <random>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -56,6 +58,19 @@ TEST(diag_isbad, judges_lines_by_the_accepted_texts) {
         {"Error messages:    None  Warning messages:  7\n", 0},
         {"Warning messages:  None  Error messages:    1\n", 1},
         {"Warning: use /e with TLINK Error\n", 1},
+        // a fatal error fails the run unless the line holds "Error" (then
+        // the error rule alone decides), and whatever warning text is there
+        {"Fatal main.c 3: Unable to open include file 'stdio.h'\r\n", 1},
+        {"**Fatal** clear.ASM(6) Unexpected end of file encountered\r\n", 1},
+        {"Fatal: Unable to open file 'test.obj'\r\n", 1},
+        {"Fatal", 1},
+        {"Fatal Warning: use /e with TLINK\n", 1},
+        {"Warning messages:  None Fatal\n", 1},
+        {"Fatal: Error messages:    None\n", 0},
+        {"Fatal Error CUSTPAGE.C 1: Too many errors\n", 1},
+        {"fatal: no input files\n", 0},
+        {"FATAL\n", 0},
+        {"Fata l", 0},
         // lower case and upper case are other words
         {"error: expected ';' before '}' token\n", 0},
         {"warning: unused variable 'x'\n", 0},
@@ -64,6 +79,102 @@ TEST(diag_isbad, judges_lines_by_the_accepted_texts) {
         {"Erro r", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(c.bad, diag_isbad(c.line)) << '"' << c.line << '"';
+}
+
+// The sifter judges a stream of any size line by line exactly as the line
+// test judges each line, wherever the pieces it is fed end: inside a line,
+// inside a text it looks for, between CR and LF, after a byte 138.
+struct sifted {
+    std::string held;
+    std::int64_t length;
+    std::uint8_t last;
+};
+
+void collect(void* context, const std::string& held, std::int64_t length, std::uint8_t last) {
+    static_cast<std::vector<sifted>*>(context)->push_back({held, length, last});
+}
+
+std::vector<sifted> sift_in_pieces(const std::string& data, std::mt19937& rng, std::size_t most) {
+    std::vector<sifted> got;
+    diag_sifter sift(collect, &got);
+    std::size_t at = 0;
+    while (at < data.size()) {
+        const std::size_t n = std::min<std::size_t>(data.size() - at, 1 + rng() % most);
+        // A copy of its own, so that reading past a piece would be found.
+        const std::vector<std::uint8_t> piece(data.begin() + static_cast<std::ptrdiff_t>(at),
+                                              data.begin() + static_cast<std::ptrdiff_t>(at + n));
+        sift.feed(piece.data(), piece.size());
+        at += n;
+    }
+    sift.end();
+    return got;
+}
+
+// The lines as the line test sees them: NUL as a blank.
+std::vector<sifted> by_line_test(const std::string& data) {
+    std::vector<sifted> want;
+    std::string line;
+    const auto judge = [&] {
+        std::string text = line;
+        for (char& c : text)
+            if (c == '\0') c = ' ';
+        if (diag_isbad(text.c_str()))
+            want.push_back({text.substr(0, diag_hold), static_cast<std::int64_t>(line.size()),
+                            static_cast<std::uint8_t>(line.back())});
+        line.clear();
+    };
+    for (const char c : data) {
+        line += c;
+        if (c == '\n' || static_cast<unsigned char>(c) == 138) judge();
+    }
+    if (!line.empty()) judge();
+    return want;
+}
+
+TEST(diag_sifter, judges_every_line_as_the_line_test_does) {
+    const std::vector<std::string> words = {
+        "Error", "Err", "or", "Error messages:    None", "Error messages:   None", "Fatal", "Fat", "al",
+        "Warning", "Warn", "ing", "Call to function with no prototype", "Call to func", "tion with no prototype",
+        "Warning: use /e with TLINK", "Warning messages:  None", "Warning messages:", "  None", " ", "x",
+        "Compiling CUSTPAGE.C:", "\r\n", "\n", "\r", "\x8A", std::string("\0", 1), "Er", "Wa", "Fa",
+        "E", "W", "F", "a", "r",
+    };
+    std::mt19937 rng(2026);
+    for (int c = 0; c < 4000; ++c) {
+        std::string data;
+        const int n = static_cast<int>(rng() % 60);
+        for (int k = 0; k < n; ++k) {
+            data += words[rng() % words.size()];
+        }
+        const std::vector<sifted> want = by_line_test(data);
+        const std::vector<sifted> got = sift_in_pieces(data, rng, c % 2 == 0 ? 7 : 200);
+        ASSERT_EQ(got.size(), want.size()) << "case " << c;
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            EXPECT_EQ(got[k].held, want[k].held) << "case " << c << " line " << k;
+            EXPECT_EQ(got[k].length, want[k].length) << "case " << c << " line " << k;
+            EXPECT_EQ(got[k].last, want[k].last) << "case " << c << " line " << k;
+        }
+        if (HasFailure()) return;
+    }
+}
+
+// A line far longer than what is held is still tested to its last byte,
+// and the next line is judged on its own.
+TEST(diag_sifter, long_line_is_tested_whole_and_held_in_part) {
+    std::mt19937 rng(5);
+    for (const std::string& end : {std::string("Warning: x"), std::string("Fatal"), std::string("Err")}) {
+        const std::string line = std::string(300000, 'a') + end + "\r\n";
+        const std::string data = line + "Warning messages:  None\n" + "Error\n";
+        const std::vector<sifted> got = sift_in_pieces(data, rng, 70000);
+        const bool bad = end != "Err";
+        ASSERT_EQ(got.size(), bad ? 2u : 1u) << end;
+        if (bad) {
+            EXPECT_EQ(got[0].held, line.substr(0, diag_hold));
+            EXPECT_EQ(got[0].length, static_cast<std::int64_t>(line.size()));
+            EXPECT_EQ(got[0].last, '\n');
+        }
+        EXPECT_EQ(got.back().held, "Error\n");
+    }
 }
 
 // A scratch directory that becomes the current directory for one test.
