@@ -12,9 +12,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "gen.h"
+#include "jmp.h"
 
 constexpr std::uint16_t rg_namesize = 32;   // names and short values: 31 characters
 constexpr std::uint16_t rg_textsize = 140;  // option texts: 139 characters
@@ -77,6 +80,19 @@ extern rg_header rg_rec;
 extern std::vector<std::unique_ptr<rg_field>> rg_fields;
 extern std::vector<std::unique_ptr<rg_index>> rg_indexes;
 extern std::vector<std::unique_ptr<rg_key>> rg_keys;
+
+// Fields and indexes by name, built as they are defined; a name defined
+// twice keeps its first definition, which is the one a lookup finds. The
+// names are those inside the definitions.
+extern std::unordered_map<std::string_view, const rg_field*> rg_fieldnames;
+extern std::unordered_map<std::string_view, const rg_index*> rg_indexnames;
+
+// Enters a definition under its name; false when there is no memory for it.
+template <class T>
+bool rg_addname(std::unordered_map<std::string_view, const T*>& names, const T* def) {
+    if (jmp_allocfault()) return false;
+    return jmp_tryalloc([&] { names.emplace(std::string_view(def->name), def); });
+}
 
 // ---- the program ---------------------------------------------------------------
 

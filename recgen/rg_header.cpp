@@ -13,6 +13,8 @@ rg_header rg_rec;
 std::vector<std::unique_ptr<rg_field>> rg_fields;
 std::vector<std::unique_ptr<rg_index>> rg_indexes;
 std::vector<std::unique_ptr<rg_key>> rg_keys;
+std::unordered_map<std::string_view, const rg_field*> rg_fieldnames;
+std::unordered_map<std::string_view, const rg_index*> rg_indexnames;
 
 const gen_profile rg_profile = {
     "RECGEN V1.1(106) - DDF Input file conversion",
@@ -49,6 +51,8 @@ void rg_defaults() {
     rg_fields.clear();
     rg_indexes.clear();
     rg_keys.clear();
+    rg_fieldnames.clear();
+    rg_indexnames.clear();
 }
 
 // The number after a type code: a whole decimal number with at least one
@@ -102,9 +106,14 @@ void rg_headsec() {
 void rg_deffield(const char* name) {
     rg_field* f = jmp_append(rg_fields);
     if (f == nullptr) gen_error("? Out of memory defining field");
+    // The count and the size are 16-bit numbers in the generated code; past
+    // them the C would not compile (or would mean another record).
+    if (rg_rec.count == INT16_MAX) gen_error("? Record too large");
     rg_rec.count = static_cast<std::int16_t>(rg_rec.count + 1);
     if (std::strlen(name) > rg_namesize - 1u) gen_error("? Field name too long");
     str_cpy(f->name, name);
+    if (!rg_addname(rg_fieldnames, static_cast<const rg_field*>(f)))
+        gen_error("? Out of memory defining field");
 
     char word[rg_namesize];
     if (gen_getcmd(word, sizeof word) != 0) gen_error("? Missing type definition for field");
@@ -136,11 +145,12 @@ void rg_deffield(const char* name) {
     rg_rec.used[f->type] = true;
     const std::int16_t bytes =
         (f->type == rg_st || f->type == rg_rs) ? f->number : rg_typebytes[f->type];
+    if (rg_rec.size + bytes > INT16_MAX) gen_error("? Record too large");
     rg_rec.size = static_cast<std::int16_t>(rg_rec.size + bytes);
 }
 
 const rg_field* rg_findfield(const char* name) {
-    for (const auto& f : rg_fields)
-        if (str_eq(f->name, name)) return f.get();
+    const auto it = rg_fieldnames.find(name);
+    if (it != rg_fieldnames.end()) return it->second;
     gen_error("? No field by that name");
 }

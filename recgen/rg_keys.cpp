@@ -12,6 +12,8 @@ void rg_idxsec() {
         rg_index* x = jmp_append(rg_indexes);
         if (x == nullptr) gen_error("? Out of memory defining index");
         str_cpy(x->name, name);
+        if (!rg_addname(rg_indexnames, static_cast<const rg_index*>(x)))
+            gen_error("? Out of memory defining index");
         str_cpy(x->file, "\"index.dat\"");
         str_cpy(x->desc, "\"index file\"");
         str_cpy(x->bfac, "8");
@@ -65,8 +67,8 @@ void rg_keysec() {
 }
 
 const rg_index* rg_findindex(const char* name) {
-    for (const auto& x : rg_indexes)
-        if (str_eq(x->name, name)) return x.get();
+    const auto it = rg_indexnames.find(name);
+    if (it != rg_indexnames.end()) return it->second;
     gen_error("? No index by that name");
 }
 

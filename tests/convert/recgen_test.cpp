@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "convert_fixture.h"
@@ -67,10 +68,16 @@ TEST_F(recgen_run, out_of_memory_at_every_allocation) {
         const char* message;
         int line;
     };
+    // A field and an index take two allocations each: the definition and
+    // its entry in the names.
     const std::vector<failure> expected = {
         {"? Out of memory defining field", 2},
+        {"? Out of memory defining field", 2},
+        {"? Out of memory defining field", 3},
         {"? Out of memory defining field", 3},
         {"? Out of memory defining index", 5},
+        {"? Out of memory defining index", 5},
+        {"? Out of memory defining index", 6},
         {"? Out of memory defining index", 6},
         {"? Out of memory defining key", 8},
         {"? Out of memory defining field for key", 8},
@@ -165,14 +172,60 @@ TEST_F(recgen_run, type_codes_and_their_numbers) {
 }
 
 // The record size and the field count are signed 16-bit sums.
-TEST_F(recgen_run, record_size_is_a_signed_16_bit_sum) {
+// The record size and the field count are 16-bit numbers of the generated
+// C; the field line that would pass 32767 is refused, and nothing is left.
+TEST_F(recgen_run, record_beyond_sixteen_bits_is_refused) {
     std::string text;
-    for (int i = 0; i < 130; ++i) text += "f" + std::to_string(i) + " typ=st255\n";
+    for (int i = 0; i < 128; ++i) text += "f" + std::to_string(i) + " typ=st255\n";
+    text += "last typ=ch\n";  // 32640 + 1: still fits
     definition(text + "indexes\nkeys\ncode\n");
     ASSERT_EQ(run(), 0);
-    EXPECT_EQ(rg_rec.count, 130);
-    EXPECT_EQ(rg_rec.size, static_cast<std::int16_t>(130 * 255 - 65536));
-    EXPECT_NE(read_file(dir / "r.dh").find("  /* Record size -32386 bytes. */\n"), std::string::npos);
+    EXPECT_EQ(rg_rec.size, 32641);
+
+    text += "over typ=st127\n";  // 32641 + 127 = 32768
+    definition(text + "indexes\nkeys\ncode\n");
+    EXPECT_EXIT(
+        {
+            plat_test_reset();
+            plat_test_transcript_at_exit();
+            run();
+        },
+        ExitedWithCode(1), Eq(banner + report("? Record too large", 130, "over typ=st127")));
+    EXPECT_EQ(entries(dir), std::set<std::string>{"r.d"});
+
+    // 32767 fields of no bytes are a record; one more is not.
+    std::string many;
+    for (int i = 0; i < 32767; ++i) many += "f" + std::to_string(i) + " typ=st0\n";
+    definition(many + "indexes\nkeys\ncode\n");
+    plat_test_reset();
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(rg_rec.count, 32767);
+    EXPECT_NE(read_file(dir / "r.dh").find("32767"), std::string::npos);
+    definition(many + "one typ=st0\nindexes\nkeys\ncode\n");
+    EXPECT_EXIT(
+        {
+            plat_test_reset();
+            plat_test_transcript_at_exit();
+            run();
+        },
+        ExitedWithCode(1), testing::StartsWith(banner + "? Record too large\n"));
+    EXPECT_EQ(entries(dir), std::set<std::string>{"r.d"});
+}
+
+// A field or an index named twice: a reference finds the first definition,
+// however many definitions and references there are.
+TEST_F(recgen_run, references_find_the_first_definition) {
+    std::string text = "a typ=st4\nb typ=ch\na typ=sh2\nindexes\ni\ni file=\"second\"\nkeys\n";
+    text += "k index=i fld=a fld=b fld=a\ncode\n";
+    definition(text);
+    ASSERT_EQ(run(), 0);
+    ASSERT_EQ(rg_keys.size(), 1u);
+    const rg_key& k = *rg_keys[0];
+    ASSERT_EQ(k.fields.size(), 3u);
+    EXPECT_EQ(k.fields[0].field, rg_fields[0].get());
+    EXPECT_EQ(k.fields[1].field, rg_fields[1].get());
+    EXPECT_EQ(k.fields[2].field, rg_fields[0].get());
+    EXPECT_EQ(k.index, rg_indexes[0].get());
 }
 
 // The definitions of one run are gone when the next run starts.
