@@ -1,0 +1,2 @@
+# test program LONG
+echo "LONG runs" >&2
