@@ -8,6 +8,15 @@
 
 pg_page pg;
 
+namespace {
+
+// A new session starts without the last page; pg_run starts each
+// conversion the same way.
+void pg_reset() { pg = pg_page{}; }
+const jmp_resetter pg_resetter{pg_reset};
+
+}  // namespace
+
 const gen_profile& pg_profile() {
     static const gen_profile profile = {
         "PAGEGEN V1.1(111) - PDF Input file conversion",
@@ -29,7 +38,7 @@ int pg_main(int argc, char** argv) {
 }
 
 void pg_run() {
-    pg = pg_page{};
+    pg_reset();
     pg_header();
     pg_image();
     pg_items();

@@ -2,7 +2,6 @@
 // the search, table and tblitm commands are read by pg_tables.cpp.
 
 #include <cstring>
-#include <new>
 
 #include "gen.h"
 #include "pg.h"
@@ -146,11 +145,10 @@ void pg_itemdef(const char* name) {
     if (item == nullptr) gen_error("? Out of memory defining item");
     str_cpy(item->name, name);  // a command word: at most 31 characters
     item->kind = k == 0 ? 'e' : 'd';
-    try {
-        pg.names[k].try_emplace(item->name, item);  // the first of a name is found
-    } catch (const std::bad_alloc&) {
+    // The name's entry in the look-up (the first item of a name is found)
+    // is part of defining the item.
+    if (jmp_allocfault() || !jmp_tryalloc([&] { pg.names[k].try_emplace(item->name, item); }))
         gen_error("? Out of memory defining item");
-    }
 
     const pg_marktab& marks = pg.marks[k == 0 ? pg_mark_entry : pg_mark_display];
     char word[pg_textsize];
