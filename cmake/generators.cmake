@@ -10,9 +10,9 @@
 # <TOOL>_<NAME>_DIR, with TOOL in upper case (RECGEN_Cust_OUTPUTS).
 #
 # The tool is, in this order: the target of that name built in the same
-# project; the executable in <TOOL>_EXECUTABLE (RECGEN_EXECUTABLE) when set;
-# the imported target pctools::<TOOL> of the installed package; the program
-# of that name on PATH.
+# project; the imported target pctools::<TOOL> of the installed package
+# (find_package(pctools)); the executable in <TOOL>_EXECUTABLE
+# (RECGEN_EXECUTABLE) when set; the program of that name on PATH.
 function(pctools_generate tool name definition inext)
   set(exts ${ARGN})
   if(NOT exts)
@@ -25,14 +25,14 @@ function(pctools_generate tool name definition inext)
   if(TARGET ${tool} AND NOT imported)
     set(exe $<TARGET_FILE:${tool}>)
     set(exe_dep ${tool})
-  elseif(${var}_EXECUTABLE)
-    set(exe ${${var}_EXECUTABLE})
-    set(exe_dep ${${var}_EXECUTABLE})
   elseif(TARGET pctools::${tool})
     # The installed program is a file dependency, so a newly installed tool
     # regenerates everything it made.
     set(exe $<TARGET_FILE:pctools::${tool}>)
     set(exe_dep $<TARGET_FILE:pctools::${tool}>)
+  elseif(${var}_EXECUTABLE)
+    set(exe ${${var}_EXECUTABLE})
+    set(exe_dep ${${var}_EXECUTABLE})
   else()
     find_program(${var}_EXECUTABLE ${tool} REQUIRED)
     set(exe ${${var}_EXECUTABLE})
@@ -40,7 +40,8 @@ function(pctools_generate tool name definition inext)
   endif()
 
   get_filename_component(abs "${definition}" ABSOLUTE)
-  get_filename_component(base "${definition}" NAME_WE)
+  # Only the last extension goes: cust.v2.d is the basename cust.v2.
+  get_filename_component(base "${definition}" NAME_WLE)
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/${tool}_${name}")
   file(MAKE_DIRECTORY "${dir}")
   set(outs "")
