@@ -131,7 +131,9 @@ std::int16_t suite_skipchk(const char* name) {
     std::string line;
     std::int16_t found = 0;
     for (int count = 1;; ++count) {
-        const std::int64_t n = iol_getline(&in, line, SIZE_MAX);
+        // A source line is searched as its 140-byte buffer holds it: its
+        // first 139 bytes.
+        const std::int64_t n = iol_getline(&in, line, 139);
         if (n < 0) {
             iol_close(&in);
             suite_stop("? Error reading input file");

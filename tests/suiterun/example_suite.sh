@@ -39,6 +39,11 @@ $want
 --- actual
 $(cat "$work/map/log")"
 [ -f "$work/map/tests/Str Tst.exe" ] || fail "no program file next to the source"
+# A name with more dots: the program file is named up to the first ".c".
+printf 'int main(void) { return 0; }\n' > "$work/map/tests/t.case.c"
+(cd "$work/map/tests" && LOG=/dev/null CC=$work/map/bin/fakecc "$examples/bcc" -ml t.case.c) ||
+  fail "bcc refused t.case.c"
+[ -f "$work/map/tests/t.exe" ] || fail "t.case.c did not make t.exe"
 for bad in -mx -Q; do
   (cd "$work/map/tests" && LOG=/dev/null CC=$work/map/bin/fakecc "$examples/bcc" "$bad" 'Str Tst.C' 2>/dev/null) &&
     fail "the wrapper took $bad"

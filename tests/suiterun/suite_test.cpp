@@ -80,7 +80,8 @@ TEST_F(suite, skip_marker_counts_in_the_first_fifty_lines_only) {
         {"lower.c", "/* skipsuiterun */\n", 0},
         {"cut.c", "/* SKIPSUITE RUN */\n", 0},
         {"empty.c", "", 0},
-        {"far.c", std::string(300, ' ') + "SKIPSUITERUN\n", 1},  // anywhere in a long line
+        {"edge.c", std::string(127, ' ') + "SKIPSUITERUN\n", 1},  // ends at byte 139
+        {"far.c", std::string(128, ' ') + "SKIPSUITERUN\n", 0},   // past what the buffer holds
         {"ctrlz.c", "int a;\x1aSKIPSUITERUN\n", 0},            // nothing after a Ctrl-Z
         {"nul.c", std::string("int a;\0SKIPSUITERUN\n", 20), 0},  // the line ends at a NUL byte
     };

@@ -1,0 +1,2 @@
+#                                                                                                                              SKIPSUITERUN
+echo "INSIDE runs" >&2

@@ -1,0 +1,2 @@
+#                                                                                                                                          SKIPSUITERUN
+echo "PAST runs" >&2
