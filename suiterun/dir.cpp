@@ -3,7 +3,6 @@
 // that meets it only notes the path, and the next step opens the level.
 #include "dir.h"
 
-#include <new>
 
 #include "runtime.h"
 
@@ -50,8 +49,7 @@ std::int16_t dir_step(dir_scan* scan) {
 
     if (scan->newlevel != 0) {
         scan->newlevel = 0;
-        std::unique_ptr<dir_level> level;
-        if (!plat_alloc_fault()) level.reset(new (std::nothrow) dir_level());
+        std::unique_ptr<dir_level> level = jmp_new<dir_level>();
         if (!level) {
             dir_close(scan);
             return 1;
