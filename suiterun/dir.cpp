@@ -3,7 +3,6 @@
 // that meets it only notes the path, and the next step opens the level.
 #include "dir.h"
 
-
 #include "runtime.h"
 
 namespace {
