@@ -10,6 +10,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "num.h"
 #include "plat.h"
 
@@ -62,22 +66,33 @@ const std::uint64_t char_mask = [] {
 }();
 
 // Character bytes of a run of cells; the attribute bytes in between stay.
-// Eight bytes at a time, blended under the mask: a block move that leaves
-// every attribute where it was. The two runs never overlap.
-void copy_chars(std::uint8_t* __restrict to, const std::uint8_t* __restrict from, int span) {
-    int b = 0;
-    for (; b + 8 <= span; b += 8) {
+// A block move under a mask, sixteen bytes at a time where the machine has
+// the vector instructions, else eight: every attribute stays where it was.
+// from lies after to (rows move up), and the bytes are taken in ascending
+// order, so runs that overlap by whole rows move correctly too.
+void copy_chars(std::uint8_t* to, const std::uint8_t* from, long bytes) {
+    long b = 0;
+#if defined(__SSE2__)
+    const __m128i chars = _mm_set1_epi16(0x00FF);  // little-endian cells: character first
+    for (; b + 16 <= bytes; b += 16) {
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + b));
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + b),
+                         _mm_or_si128(_mm_and_si128(f, chars), _mm_andnot_si128(chars, t)));
+    }
+#endif
+    for (; b + 8 <= bytes; b += 8) {
         std::uint64_t t, f;
-        std::memcpy(&t, to + b, 8);
         std::memcpy(&f, from + b, 8);
+        std::memcpy(&t, to + b, 8);
         t = (t & ~char_mask) | (f & char_mask);
         std::memcpy(to + b, &t, 8);
     }
-    for (; b < span; b += 2) to[b] = from[b];
+    for (; b < bytes; b += 2) to[b] = from[b];
 }
 
-void clear_chars(std::uint8_t* to, int span) {
-    int b = 0;
+void clear_chars(std::uint8_t* to, long span) {
+    long b = 0;
     for (; b + 8 <= span; b += 8) {
         std::uint64_t t;
         std::memcpy(&t, to + b, 8);
@@ -85,6 +100,25 @@ void clear_chars(std::uint8_t* to, int span) {
         std::memcpy(to + b, &t, 8);
     }
     for (; b < span; b += 2) to[b] = 0;
+}
+
+// Stores n characters into the character bytes of n cells from cell on,
+// leaving their attributes.
+void put_chars(std::uint8_t* cell, const std::uint8_t* chars, std::size_t n) {
+    std::size_t j = 0;
+#if defined(__SSE2__)
+    const __m128i attrs = _mm_set1_epi16(static_cast<short>(0xFF00));
+    const __m128i zero = _mm_setzero_si128();
+    for (; j + 16 <= n; j += 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + j));
+        auto* at = reinterpret_cast<__m128i*>(cell + 2 * j);
+        const __m128i lo = _mm_and_si128(_mm_loadu_si128(at), attrs);
+        const __m128i hi = _mm_and_si128(_mm_loadu_si128(at + 1), attrs);
+        _mm_storeu_si128(at, _mm_or_si128(lo, _mm_unpacklo_epi8(c, zero)));
+        _mm_storeu_si128(at + 1, _mm_or_si128(hi, _mm_unpackhi_epi8(c, zero)));
+    }
+#endif
+    for (; j < n; ++j) cell[2 * j] = chars[j];
 }
 
 // The bytes the console acts on instead of showing them.
@@ -244,8 +278,7 @@ std::size_t put_run(const std::uint8_t* p) {
     const long first = vid_offset;
     const long last = first + 2 * static_cast<long>(k - 1);
     if (vid_screen != nullptr && on_screen(first) && on_screen(last)) {
-        std::uint8_t* cell = vid_screen + first;
-        for (std::size_t j = 0; j < k; ++j) cell[2 * j] = p[j];
+        put_chars(vid_screen + first, p, k);
     } else {
         for (std::size_t j = 0; j < k; ++j) put_char_byte(first + 2 * static_cast<long>(j), p[j]);
     }
@@ -322,12 +355,22 @@ void vid_scroll(std::int16_t top, std::int16_t bottom, std::int16_t left, std::i
     if (vid_screen != nullptr && span > 0 && on_screen(first) && on_screen(last)) {
         // The usual case, the whole rectangle on the screen: no check per byte.
         std::uint8_t* base = vid_screen + first;
-        // A count of 0 copies every row onto itself: nothing to move.
-        for (int r = 0; n > 0 && r < rows - n; ++r) {
-            std::uint8_t* to = base + static_cast<long>(r) * row_bytes;
-            copy_chars(to, to + static_cast<long>(n) * row_bytes, span);
+        // A count of 0 copies every row onto itself: nothing to move. Rows
+        // of the whole screen width lie end to end: one move for all.
+        const long shift = static_cast<long>(n) * row_bytes;
+        if (n > 0 && span == row_bytes) {
+            copy_chars(base, base + shift, static_cast<long>(rows - n) * row_bytes);
+        } else {
+            for (int r = 0; n > 0 && r < rows - n; ++r) {
+                std::uint8_t* to = base + static_cast<long>(r) * row_bytes;
+                copy_chars(to, to + shift, span);
+            }
         }
-        for (int r = rows - n; r < rows; ++r) clear_chars(base + static_cast<long>(r) * row_bytes, span);
+        if (span == row_bytes) {
+            clear_chars(base + static_cast<long>(rows - n) * row_bytes, shift);
+        } else {
+            for (int r = rows - n; r < rows; ++r) clear_chars(base + static_cast<long>(r) * row_bytes, span);
+        }
         if (guarded) call(vid_gafter);
         return;
     }
