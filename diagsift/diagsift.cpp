@@ -197,10 +197,9 @@ private:
 // listed line starts in the first column. A last line without an end is
 // shown without a break. Of a line longer than what is held, its first
 // 64 KiB are shown.
-void diag_show(void*, const std::string& held, std::int64_t length, std::uint8_t last) {
+void diag_show(void*, std::string& text, std::int64_t length, std::uint8_t last) {
     if (diag_count == 0) vid_nl();
     if (diag_count < std::numeric_limits<std::int16_t>::max()) ++diag_count;
-    std::string text = held;
     if (length > static_cast<std::int64_t>(diag_hold)) {
         text.resize(diag_hold - 2);
         if (last == '\n') vid_putline(text.c_str());
@@ -214,6 +213,15 @@ void diag_show(void*, const std::string& held, std::int64_t length, std::uint8_t
     } else {
         vid_puts(text.c_str());
     }
+}
+
+// Appends up to room bytes from from to to, NUL bytes as blanks.
+void hold(std::string& to, const std::uint8_t* from, std::size_t n, std::size_t room) {
+    const std::size_t k = std::min(n, room);
+    const std::size_t at = to.size();
+    to.append(reinterpret_cast<const char*>(from), k);
+    for (std::size_t i = at; i < to.size(); ++i)
+        if (to[i] == '\0') to[i] = ' ';
 }
 
 }  // namespace
@@ -257,8 +265,7 @@ void diag_sifter::carry(const std::uint8_t* from, std::size_t n) {
     length_ += static_cast<std::int64_t>(n);
     if (n > 0) last_ = from[n - 1];
     if (holds_proto(from, n)) flags_ |= has_proto;
-    const std::size_t room = diag_hold - held_.size();
-    for (std::size_t k = 0; k < n && k < room; ++k) held_ += static_cast<char>(seen(from[k]));
+    hold(held_, from, n, diag_hold - held_.size());
     for (std::size_t k = n > overlap ? n - overlap : 0; k < n; ++k) tail_ += static_cast<char>(seen(from[k]));
     if (tail_.size() > overlap) tail_.erase(0, tail_.size() - overlap);
 }
@@ -268,8 +275,7 @@ void diag_sifter::carry(const std::uint8_t* from, std::size_t n) {
 void diag_sifter::finish(const std::uint8_t* from, std::size_t n) {
     if (needs_proto(flags_) && holds_proto(from, n)) flags_ |= has_proto;
     if (verdict(flags_) != 0) {
-        const std::size_t room = diag_hold - held_.size();
-        for (std::size_t k = 0; k < n && k < room; ++k) held_ += static_cast<char>(seen(from[k]));
+        hold(held_, from, n, diag_hold - held_.size());
         report_(context_, held_, length_ + static_cast<std::int64_t>(n), n > 0 ? from[n - 1] : last_);
     }
     start_line();

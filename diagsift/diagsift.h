@@ -29,7 +29,8 @@ extern const char* const diag_usagetext[diag_usagelines];
 constexpr std::size_t diag_hold = 65536 + 2;  // 64 KiB, and room for a CR LF
 class diag_sifter {
 public:
-    using report_fn = void (*)(void* context, const std::string& held, std::int64_t length,
+    // held may be changed by the report; it is dropped afterwards.
+    using report_fn = void (*)(void* context, std::string& held, std::int64_t length,
                                std::uint8_t last);
     diag_sifter(report_fn report, void* context) : report_(report), context_(context) {}
     void feed(const std::uint8_t* data, std::size_t n);

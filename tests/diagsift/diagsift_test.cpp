@@ -90,7 +90,7 @@ struct sifted {
     std::uint8_t last;
 };
 
-void collect(void* context, const std::string& held, std::int64_t length, std::uint8_t last) {
+void collect(void* context, std::string& held, std::int64_t length, std::uint8_t last) {
     static_cast<std::vector<sifted>*>(context)->push_back({held, length, last});
 }
 
