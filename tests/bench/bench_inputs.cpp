@@ -1,0 +1,161 @@
+// The inputs of scripts/bench, written to a file:
+//   bench_inputs log SIZE BAD FILE     a compiler log of about SIZE bytes,
+//                                      BAD of its lines errors, spread evenly
+//   bench_inputs line SIZE FILE        a log that is one line of SIZE bytes,
+//                                      an error at its very end
+//   bench_inputs ddf FIELDS FILE       a record definition of FIELDS fields
+//                                      and FIELDS/10 keys of 10 fld= each
+//   bench_inputs ddfline SIZE FILE     a small definition with one comment
+//                                      line of SIZE bytes
+// The same arguments always give the same bytes.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class out_file {
+public:
+    explicit out_file(const char* name) : f_(std::fopen(name, "wb")) {
+        if (f_ == nullptr) {
+            std::perror(name);
+            std::exit(1);
+        }
+    }
+    ~out_file() {
+        if (std::fclose(f_) != 0) {
+            std::perror("close");
+            std::exit(1);
+        }
+    }
+    out_file(const out_file&) = delete;
+    out_file& operator=(const out_file&) = delete;
+    void put(const std::string& s) {
+        if (std::fwrite(s.data(), 1, s.size(), f_) != s.size()) {
+            std::perror("write");
+            std::exit(1);
+        }
+        written_ += s.size();
+    }
+    std::uint64_t written() const { return written_; }
+
+private:
+    std::FILE* f_;
+    std::uint64_t written_ = 0;
+};
+
+// One compiler run over a source file, as a make of the period logs it:
+// banners, the file name, now and then an accepted warning, the summaries.
+std::string unit(unsigned i) {
+    static const char* const names[] = {"CUSTPAGE", "CUSTREC", "ORDERS", "INVOICE",
+                                        "MAINMENU", "REPORTS", "DATEUTIL", "KEYS"};
+    static const char* const funcs[] = {"edit", "show", "find", "load", "save", "next", "prev", "main"};
+    const std::string n = std::string(names[i % 8]) + std::to_string(i % 97);
+    std::string s = "        bcc -c -ml " + n + ".c\r\n";
+    s += "Borland C++  Version 3.1 Copyright (c) 1992 Borland International\r\n";
+    s += n + ".c:\r\n";
+    if (i % 3 == 0)
+        s += "Warning " + n + ".c " + std::to_string(100 + i % 900) +
+             ": Call to function with no prototype in function " + funcs[i % 8] + "\r\n";
+    s += "        Available memory " + std::to_string(400000 + (i * 7919u) % 99999u) + "\r\n";
+    if (i % 5 == 0) {
+        s += "        tlink /c c0l " + n + ",app,,cl\r\n";
+        s += "Turbo Link  Version 5.1 Copyright (c) 1992 Borland International\r\n";
+        s += "Warning: use /e with TLINK to obtain debug information\r\n";
+    }
+    if (i % 7 == 0) {
+        s += "        tasm /mx " + n + ".asm\r\n";
+        s += "Turbo Assembler  Version 3.1  Copyright (c) 1988, 1992 Borland International\r\n";
+        s += "Assembling file:   " + n + ".ASM\r\n";
+        s += "Error messages:    None\r\nWarning messages:  None\r\n";
+        s += "Passes:            1\r\nRemaining memory:  411k\r\n";
+    }
+    return s;
+}
+
+void write_log(std::uint64_t size, std::uint64_t bad, const char* name) {
+    out_file out(name);
+    const std::string error = "Error CUSTPAGE.C 140: Undefined symbol 'cust_key' in function cust_find\r\n";
+    // Units are written until the size is reached; a bad line goes in
+    // whenever the share of the size written so far calls for one more.
+    std::uint64_t put_bad = 0;
+    for (unsigned i = 0; out.written() < size; ++i) {
+        out.put(unit(i));
+        if (bad > 0 && put_bad < bad && out.written() * bad >= (put_bad + 1) * size) {
+            out.put(error);
+            ++put_bad;
+        }
+    }
+    while (put_bad < bad) {
+        out.put(error);
+        ++put_bad;
+    }
+}
+
+void write_line(std::uint64_t size, const char* name) {
+    out_file out(name);
+    const std::string chunk(1 << 20, 'x');
+    const std::string end = " Error LONG.C 1: Line too long\r\n";
+    std::uint64_t left = size > end.size() ? size - end.size() : 0;
+    while (left > 0) {
+        const std::uint64_t n = left < chunk.size() ? left : chunk.size();
+        out.put(chunk.substr(0, n));
+        left -= n;
+    }
+    out.put(end);
+}
+
+void write_ddf(unsigned fields, const char* name) {
+    out_file out(name);
+    out.put("prefix=bench\r\nfile=\"bench.dat\"\r\ndesc=\"generated record\"\r\n");
+    for (unsigned i = 0; i < fields; ++i) out.put("field" + std::to_string(i) + " typ=ch\r\n");
+    out.put("indexes\r\nmain file=\"bench.idx\"\r\nkeys\r\n");
+    // Keys name fields from all over the record, so a field search that
+    // walks the list goes far.
+    std::uint32_t x = 12345;
+    for (unsigned k = 0; k < fields / 10; ++k) {
+        std::string line = "key" + std::to_string(k) + " index=main";
+        for (int j = 0; j < 10; ++j) {
+            x = x * 1103515245u + 12345u;
+            line += " fld=field" + std::to_string((x >> 8) % fields);
+        }
+        out.put(line + "\r\n");
+    }
+    out.put("code\r\nint bench_loaded = 1;\r\n");
+}
+
+void write_ddfline(std::uint64_t size, const char* name) {
+    out_file out(name);
+    out.put("prefix=big\r\nname typ=st20\r\n");
+    out.put("! ");
+    const std::string chunk(1 << 20, 'c');
+    for (std::uint64_t left = size; left > 0;) {
+        const std::uint64_t n = left < chunk.size() ? left : chunk.size();
+        out.put(chunk.substr(0, n));
+        left -= n;
+    }
+    out.put("\r\ncode2 typ=ch\r\nindexes\r\nix\r\nkeys\r\nk index=ix fld=name\r\ncode\r\n");
+}
+
+std::uint64_t number(const char* text) { return std::strtoull(text, nullptr, 10); }
+
+int usage() {
+    std::fputs("usage: bench_inputs log SIZE BAD FILE | line SIZE FILE | ddf FIELDS FILE | ddfline SIZE FILE\n",
+               stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string what = argv[1];
+    if (what == "log" && argc == 5) write_log(number(argv[2]), number(argv[3]), argv[4]);
+    else if (what == "line" && argc == 4) write_line(number(argv[2]), argv[3]);
+    else if (what == "ddf" && argc == 4) write_ddf(static_cast<unsigned>(number(argv[2])), argv[3]);
+    else if (what == "ddfline" && argc == 4) write_ddfline(number(argv[2]), argv[3]);
+    else return usage();
+    return 0;
+}
