@@ -99,11 +99,16 @@ void gen_open(int argc, char** argv) {
     iol_clear(&gen_input);
     if (iol_openr(&gen_input, gen_inname.c_str()) < 0) jmp_fatal("? Error opening input file");
 
+    // An output name that leads to the definition itself (a symbolic or a
+    // hard link) would empty it when the output is created: refused with
+    // that output's message before any output exists.
+    for (int i = 0; i < gen_noutputs; ++i)
+        if (plat_same_file(gen_outname[i].c_str(), gen_inname.c_str())) gen_error(gen_openmsg[i]);
+
     for (int i = 0; i < gen_noutputs; ++i) {
-        const int h = plat_open(gen_outname[i].c_str(), plat_open_mode::write);
+        const int h = jmp_outopen(gen_outname[i].c_str());
         if (h < 0) gen_error(gen_openmsg[i]);
         gen_output[i].handle = h;
-        jmp_outadd(gen_outname[i].c_str());
     }
 }
 

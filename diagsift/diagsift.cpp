@@ -364,9 +364,10 @@ int diag_main(int argc, char** argv) {
     diag_file = argv[1];
     str_upr(diag_file.data());
 
-    // The upper-cased name finds a file of any case in its directory; the
-    // name as typed is the fallback for a path whose directories are not
-    // upper case on disk.
+    // The upper-cased name finds the file as typed first (the lookup knows
+    // the command line), then a file of any case in its directory; the name
+    // as typed is the fallback for a path whose directories are not upper
+    // case on disk.
     iol_file in;
     iol_clear(&in);
     if (iol_openr(&in, diag_file.c_str()) <= 0 && iol_openr(&in, argv[1]) <= 0)

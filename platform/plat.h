@@ -86,6 +86,38 @@ std::size_t plat_term_translate(const std::uint8_t* bytes, std::size_t n, plat_k
 void plat_break_install(volatile std::sig_atomic_t* flag);
 void plat_break_restore();
 
+// ---- termination signals and pending outputs ----------------------------------
+// SIGTERM, SIGHUP and SIGQUIT end a tool by the same signal, as they always
+// did, so that a caller sees what happened; but first every pending output
+// is deleted (by exactly the name it was entered with) and the terminal is
+// put back if a key wait had changed its mode. A signal the tool was started
+// with ignored (nohup) stays ignored. SIGXFSZ does not end a tool: a write
+// beyond the file size limit (ulimit -f) fails, as on a full disk. Installed
+// by jmp_init; the dispositions stay until the process ends.
+void plat_signal_install();
+
+// The pending outputs: files a run created and must not leave behind if it
+// fails or is killed. The layer keeps its own copy of each name; the list
+// only changes while the termination signals are held back, so the handler
+// never finds it half changed.
+void plat_pending_add(const char* name);
+// Forgets the first entry of exactly this name; the file stays.
+void plat_pending_drop(const char* name);
+// Deletes every pending output and empties the list. Each goes by the path
+// it was created at (the name as entered, its directories as found when it
+// was entered), never through the case lookup.
+void plat_pending_delete();
+// Forgets every entry; the files stay (a fresh session of the tests).
+void plat_pending_forget();
+// Entries on the list.
+std::size_t plat_pending_count();
+
+// Creates or truncates a file for writing, as plat_open with
+// plat_open_mode::write, and enters it as a pending output in the same step,
+// so that no termination signal falls between the two. It never waits: a
+// FIFO without a reader is refused. A handle, or -1 (nothing entered).
+int plat_create(const char* name);
+
 // ---- files -----------------------------------------------------------------
 
 enum class plat_open_mode {
@@ -113,7 +145,9 @@ struct plat_file_key {
 };
 bool plat_file_identity(int handle, plat_file_key* key);
 
-// Existing-name lookup: the name itself when it exists; else it is found
+// Existing-name lookup: the given name of which the name is the upper-cased
+// form, when there is one and it exists (see plat_given_add); else the name
+// itself when it exists; else it is found
 // component by component, each directory component and the last one being
 // the entry as given when it exists, else the entry of its directory that
 // matches it ignoring ASCII letter case (the first in byte order when several
@@ -186,6 +220,25 @@ struct plat_exit {
 // first, so that what the program writes follows it in order; the program
 // inherits standard input, output and error.
 plat_exit plat_run(const std::vector<std::string>& argv, bool here_first);
+
+// Whether writing to the name output would write into the existing file
+// input: true when both exist and are one file (same device and inode), be
+// it through a symbolic link or a hard link. output is taken as a new file
+// is created (plat_open with write: its directories looked up, the entry as
+// given); input is looked up as an existing name (plat_resolve). A creator asks this before it creates or
+// truncates anything, so that no run can destroy its own input.
+bool plat_same_file(const char* output, const char* input);
+
+// Names as the user gave them. Some tools upper-case a file name before they
+// open it, as DOS did; on a system where case matters the name the user
+// typed must win over another file whose name differs only in case. So the
+// existing-name lookup (plat_resolve, and every open, test and delete that
+// uses it) first tries the given name of which it is the upper-cased form,
+// when there is one and it exists, and only then the name itself and the
+// case-ignoring search. The given names are the process's command-line
+// arguments (read once, at the first lookup); a tool that takes names from
+// elsewhere (a list file) may add them.
+void plat_given_add(const char* name);
 
 // ---- clock -------------------------------------------------------------------
 

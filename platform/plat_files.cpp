@@ -70,12 +70,69 @@ std::string resolve_components(const std::string& given) {
     return out;
 }
 
+std::string upper(std::string s) {
+    for (char& c : s) c = fold(c);
+    return s;
+}
+
+// The command-line arguments of the process, argv[0] left out.
+std::vector<std::string> command_line() {
+    std::vector<std::string> args;
+    const int h = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+    if (h < 0) return args;
+    std::string all;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(h, buf, sizeof buf);
+        if (n > 0) all.append(buf, static_cast<std::size_t>(n));
+        else if (n < 0 && errno == EINTR) continue;
+        else break;
+    }
+    ::close(h);
+    std::size_t start = 0;
+    for (bool first = true; start < all.size(); first = false) {
+        std::size_t end = all.find('\0', start);
+        if (end == std::string::npos) end = all.size();
+        if (!first) args.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return args;
+}
+
+std::vector<std::string>& given_names() {
+    static std::vector<std::string> names = command_line();
+    return names;
+}
+
+// The given name whose upper-cased form the name is, when it is another
+// name and exists; null otherwise.
+const std::string* given_form(const std::string& name) {
+    for (const std::string& g : given_names())
+        if (g != name && g.size() == name.size() && upper(g) == name && entry_exists(g)) return &g;
+    return nullptr;
+}
+
 }  // namespace
+
+void plat_given_add(const char* name) {
+    if (name != nullptr && *name != '\0') given_names().emplace_back(name);
+}
+
+bool plat_same_file(const char* output, const char* input) {
+    if (output == nullptr || input == nullptr) return false;
+    struct stat out, in;
+    if (::stat(plat_resolve_dir(output).c_str(), &out) != 0 ||
+        ::stat(plat_resolve(input).c_str(), &in) != 0)
+        return false;
+    return out.st_dev == in.st_dev && out.st_ino == in.st_ino;
+}
 
 std::string plat_resolve(const char* name) {
     if (name == nullptr) return std::string();
     std::string given(name);
-    if (given.empty() || entry_exists(given)) return given;
+    if (given.empty()) return given;
+    if (const std::string* typed = given_form(given)) return *typed;
+    if (entry_exists(given)) return given;
     return resolve_components(given);
 }
 

@@ -9,6 +9,9 @@
 // Exit-path duties of the keyboard: put the terminal back if a key wait
 // is in progress. Safe to call more than once.
 void plat_keyboard_atexit();
+// The same from a signal handler: only puts the terminal mode back (no
+// handler changes, nothing that is unsafe in a handler).
+void plat_keyboard_signal_restore();
 
 // Whether stderr is a terminal (decided once at start, or by a stand-in).
 bool plat_render_is_tty();

@@ -230,6 +230,10 @@ std::uint8_t plat_shift_state() { return last_shift; }
 
 void plat_keyboard_atexit() { leave_wait(); }
 
+void plat_keyboard_signal_restore() {
+    if (in_wait) ::tcsetattr(0, TCSANOW, &saved_mode);
+}
+
 void plat_keyboard_reset() {
     last_shift = 0;
     input_ended = false;

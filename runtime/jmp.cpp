@@ -2,7 +2,6 @@
 // fatal exit that every tool goes through.
 #include "jmp.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -19,9 +18,6 @@ namespace {
 
 std::int16_t hooks_installed = 0;
 
-// The outputs this run created and has not kept yet, in creation order.
-std::vector<std::string> pending_outputs;
-
 std::vector<void (*)()>& resets() {
     static std::vector<void (*)()> list;
     return list;
@@ -31,7 +27,7 @@ void frame_reset() {
     jmp_brkflag = 0;
     jmp_exithook = nullptr;
     jmp_unhookbrk();
-    pending_outputs.clear();
+    plat_pending_forget();
 }
 
 const jmp_resetter frame_resetter{frame_reset};
@@ -40,6 +36,7 @@ const jmp_resetter frame_resetter{frame_reset};
 
 void jmp_init() {
     plat_start();
+    plat_signal_install();
     jmp_hookbrk();
     vid_init();
     jmp_winstart();
@@ -98,21 +95,16 @@ std::int16_t jmp_nop() { return 0; }
 
 void jmp_ignore(const void* p) { (void)p; }
 
-void jmp_outadd(const char* name) {
-    // A few short names per run: this is not an allocation a tool reports,
-    // so it takes no part in the fault countdown.
-    pending_outputs.emplace_back(name);
-}
+// The pending outputs are kept by the platform layer, where a termination
+// signal can still delete them; a few short names per run, so this is not
+// an allocation a tool reports and it takes no part in the fault countdown.
+void jmp_outadd(const char* name) { plat_pending_add(name); }
 
-void jmp_outkeep(const char* name) {
-    const auto it = std::find(pending_outputs.begin(), pending_outputs.end(), name);
-    if (it != pending_outputs.end()) pending_outputs.erase(it);
-}
+int jmp_outopen(const char* name) { return plat_create(name); }
 
-void jmp_outdelete() {
-    for (const std::string& name : pending_outputs) plat_unlink(name.c_str());
-    pending_outputs.clear();
-}
+void jmp_outkeep(const char* name) { plat_pending_drop(name); }
+
+void jmp_outdelete() { plat_pending_delete(); }
 
 bool jmp_allocfault() { return plat_alloc_fault(); }
 

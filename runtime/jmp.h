@@ -76,11 +76,18 @@ void jmp_reset();
 // ---- pending outputs ---------------------------------------------------------
 // A file that a run has created and that must not survive a failed run. Every
 // exit through jmp_abort (and so jmp_fatal) deletes each pending output by the
-// exact name it was registered with; a tool that closed an output
-// successfully keeps it with jmp_outkeep. jmp_term alone (the successful end)
-// deletes nothing.
+// exact name it was registered with, and so does a termination signal
+// (SIGTERM, SIGHUP, SIGQUIT), after which the tool still ends by that signal;
+// a tool that closed an output successfully keeps it with jmp_outkeep.
+// jmp_term alone (the successful end) deletes nothing.
 
 void jmp_outadd(const char* name);
+// Creates (or truncates) the file for writing and registers it in one step
+// that no termination signal can split: a platform handle, or -1 when it
+// cannot be created (nothing is registered then). Before it, a tool that
+// reads an input makes sure the name does not lead to that input
+// (plat_same_file), since creating it would empty the input.
+int jmp_outopen(const char* name);
 void jmp_outkeep(const char* name);
 // Deletes every pending output now and forgets them all (jmp_abort's step).
 void jmp_outdelete();

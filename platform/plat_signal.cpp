@@ -1,0 +1,174 @@
+// Termination signals and the files they must not leave behind.
+//
+// A run that is ended from outside (kill, a closed terminal, Ctrl-\) still
+// ends by that signal, so that whoever started it sees what happened; but
+// first every output the run created and has not kept is deleted, and the
+// terminal is put back if a key wait had changed its mode. The list of those
+// files lives here, in a form the handler can walk without calling anything
+// that is unsafe in a handler: a vector of name copies that only changes
+// while the termination signals are held back.
+//
+// A write beyond the file size limit (ulimit -f) must fail like a full disk
+// instead of killing the tool without a word: SIGXFSZ is caught by a handler
+// that does nothing, so the write answers EFBIG. A handler rather than
+// SIG_IGN, so that a program started from a tool gets the default back.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "plat.h"
+#include "plat_internal.h"
+
+namespace {
+
+constexpr int termination_signals[] = {SIGTERM, SIGHUP, SIGQUIT};
+
+// A pending output: the name it was entered with (for plat_pending_drop)
+// and the path it was created at, which is what gets deleted (a directory
+// of the name may have been found ignoring case).
+struct entry {
+    std::unique_ptr<char[]> name;
+    std::unique_ptr<char[]> path;
+};
+
+// Changed only inside a hold (below); read by the handler.
+std::vector<entry> pending;
+
+bool installed = false;
+
+sigset_t termination_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int sig : termination_signals) sigaddset(&set, sig);
+    return set;
+}
+
+// Holds the termination signals back for its lifetime; one that arrives in
+// the meantime is delivered when the hold ends.
+class hold {
+public:
+    hold() {
+        const sigset_t set = termination_set();
+        ::sigprocmask(SIG_BLOCK, &set, &saved_);
+    }
+    ~hold() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    hold(const hold&) = delete;
+    hold& operator=(const hold&) = delete;
+
+private:
+    sigset_t saved_;
+};
+
+std::unique_ptr<char[]> copy_of(const std::string& text) {
+    auto copy = std::make_unique<char[]>(text.size() + 1);
+    std::memcpy(copy.get(), text.c_str(), text.size() + 1);
+    return copy;
+}
+
+void add_locked(const char* name, const std::string& path) {
+    pending.push_back(entry{copy_of(name), copy_of(path)});
+}
+
+extern "C" void on_termination(int sig) {
+    // Only calls that are safe in a handler: unlink, tcsetattr (inside the
+    // keyboard's restore), sigaction, sigprocmask, raise.
+    for (const entry& e : pending) ::unlink(e.path.get());
+    plat_keyboard_signal_restore();
+
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, nullptr);
+    sigset_t self;
+    sigemptyset(&self);
+    sigaddset(&self, sig);
+    ::sigprocmask(SIG_UNBLOCK, &self, nullptr);
+    ::raise(sig);  // the default action: the process ends by this signal
+}
+
+extern "C" void on_file_limit(int) {}
+
+// Takes a signal over only while it has its default action: a signal that
+// the caller ignores (nohup) or handles stays so.
+void take_over(int sig, void (*handler)(int), const sigset_t& mask) {
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) != 0) return;
+    if (old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) return;
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sa.sa_mask = mask;
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void plat_signal_install() {
+    if (installed) return;
+    installed = true;
+    // While one termination signal is being handled the others wait: the
+    // process ends by the first one.
+    const sigset_t set = termination_set();
+    for (const int sig : termination_signals) take_over(sig, on_termination, set);
+    sigset_t none;
+    sigemptyset(&none);
+    take_over(SIGXFSZ, on_file_limit, none);
+}
+
+void plat_pending_add(const char* name) {
+    if (name == nullptr || *name == '\0') return;
+    const std::string path = plat_resolve_dir(name);
+    hold h;
+    add_locked(name, path);
+}
+
+void plat_pending_drop(const char* name) {
+    if (name == nullptr) return;
+    hold h;
+    const auto it = std::find_if(pending.begin(), pending.end(),
+                                 [name](const entry& e) { return std::strcmp(e.name.get(), name) == 0; });
+    if (it != pending.end()) pending.erase(it);
+}
+
+void plat_pending_delete() {
+    hold h;
+    for (const entry& e : pending) ::unlink(e.path.get());
+    pending.clear();
+}
+
+void plat_pending_forget() {
+    hold h;
+    pending.clear();
+}
+
+std::size_t plat_pending_count() { return pending.size(); }
+
+int plat_create(const char* name) {
+    if (name == nullptr || *name == '\0') return -1;
+    const std::string path = plat_resolve_dir(name);
+    hold h;
+    // Never blocks, so that the hold is short: a FIFO without a reader is
+    // refused instead of stopping the run with the signals held back.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    add_locked(name, path);
+    return fd;
+}
