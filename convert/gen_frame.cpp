@@ -182,10 +182,22 @@ std::string gen_fmt(const char* format, ...) {
 }
 
 void gen_printf(gen_outfile out, const char* format, ...) {
+    // Most generated lines fit a small buffer: one formatting pass and no
+    // allocation; a longer one is formatted again at its length.
+    char line[256];
     std::va_list args;
     va_start(args, format);
-    const std::string text = gen_vfmt(format, args);
+    std::va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
+    if (n >= 0 && static_cast<std::size_t>(n) < sizeof line) {
+        va_end(again);
+        gen_write(out, line, static_cast<std::size_t>(n));
+        return;
+    }
+    const std::string text = gen_vfmt(format, again);
+    va_end(again);
     gen_write(out, text.data(), text.size());
 }
 
