@@ -10,7 +10,8 @@
 #     and the package it finds has the version that the tools report;
 #  3. a build with nothing changed regenerates nothing; touching one
 #     definition regenerates exactly its outputs; touching an installed tool
-#     regenerates exactly what that tool made;
+#     regenerates exactly what that tool made; and each time only the objects
+#     that include what was regenerated are compiled again;
 #  4. a second build directory gives byte-identical generated files;
 #  5. a broken record definition (and a broken help source) fails the build
 #     with the tool's report, leaves no output behind (a second build fails
@@ -99,8 +100,23 @@ mark=$work/mark
 # Everything written from now on is newer than the mark, everything before
 # it older, whatever the file system's time resolution.
 new_mark() { sleep 2; touch -d "@$(($(date +%s) - 1))" "$mark"; }
+# The example's objects and library that depend on what a generated
+# directory holds: custrec.c includes the record's files, custpage.c the
+# record's and the page's; the help file goes into no object.
+compiled_from() {
+  case $1 in
+    recgen_*) echo custpage.c.o custrec.c.o libapp.a ;;
+    pagegen_*) echo custpage.c.o libapp.a ;;
+  esac
+}
+# The objects and the library written since the mark.
+compiled() {
+  (cd "$b1" && find . \( -name '*.o' -o -name 'libapp.a' \) -newer "$mark") |
+    sed 's|.*/||' | LC_ALL=C sort -u
+}
 # expect_regen WHAT DIRS...: after a rebuild exactly the files in the
-# generated directories DIRS (none for an empty list) are new.
+# generated directories DIRS (none for an empty list) are new, and exactly
+# the objects that depend on them were compiled again.
 expect_regen() {
   what=$1; shift
   build_app "$b1" || { cat "$b1.log"; fail "rebuild after $what"; }
@@ -108,6 +124,9 @@ expect_regen() {
   : > "$work/expect.txt"
   for d in "$@"; do generated "$b1" | grep "^$d/" >> "$work/expect.txt"; done
   diff -u "$work/expect.txt" "$work/regen.txt" || fail "after $what the regenerated files differ"
+  compiled > "$work/compiled.txt"
+  for d in "$@"; do compiled_from "$d"; done | tr ' ' '\n' | sed '/^$/d' | LC_ALL=C sort -u > "$work/expect-compiled.txt"
+  diff -u "$work/expect-compiled.txt" "$work/compiled.txt" || fail "after $what other objects were compiled"
 }
 
 # 3. Nothing changed, one input changed, one tool changed.
