@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include "help_check.h"
 #include "run_tool.h"
 #include "test_files.h"
 
@@ -52,6 +53,9 @@ const std::string recgen_banner =
     "Provided as is, without warranty of any kind.\n";
 const std::string pagegen_banner =
     "PAGEGEN V1.1(111) - PDF Input file conversion\n"
+    "Provided as is, without warranty of any kind.\n";
+const std::string topicgen_banner =
+    "TOPICGEN V1.1(102) - Convert help files to internal format\n"
     "Provided as is, without warranty of any kind.\n";
 const std::string diagsift_banner =
     "DIAGSIFT 1.01 - Scan compiler output for errors\n"
@@ -462,6 +466,82 @@ TEST(robust, pagegen_survives_mutated_definitions) {
     const std::vector<job> jobs = run_mutations("pagegen", inputs, m, cases_or(320), tmp.path(),
                                                 [](const sample& s) { return base_of(s.name); });
     const std::size_t passed = judge_all("pagegen", jobs, judge_pagegen);
+    const std::size_t failed = jobs.size() - passed;
+    EXPECT_GT(passed, 0u);
+    EXPECT_GT(failed, 0u);
+    RecordProperty("converted", static_cast<int>(passed));
+    RecordProperty("refused", static_cast<int>(failed));
+}
+
+// ---- topicgen -------------------------------------------------------------
+
+// Whether a report ends with the line's closing quote; a line that fills
+// its last screen row exactly is followed by an empty row.
+bool ends_quoted(const std::string& report) {
+    std::size_t end = report.size();
+    if (end == 0 || report[end - 1] != '\n') return false;
+    while (end > 0 && report[end - 1] == '\n') --end;
+    return end > 0 && report[end - 1] == '"' && report.size() - end <= 2;
+}
+
+// What is wrong with one run of topicgen, or "": status 0 leaves the help
+// file, consistent in itself, and reports its size; status 1 leaves none and
+// reports a "? " message, the line number with the passage and the line.
+std::string judge_topicgen(const job& j) {
+    std::ostringstream why;
+    if (!j.exited) {
+        why << (j.signal == SIGALRM ? "did not end within the time limit" : "killed by signal ")
+            << (j.signal == SIGALRM ? "" : strsignal(j.signal)) << '\n';
+        return why.str();
+    }
+    if (j.status != 0 && j.status != 1) why << "exit status " << j.status << '\n';
+    if (!j.out.empty()) why << "standard output not empty: " << show(j.out) << '\n';
+    if (j.err.rfind(topicgen_banner, 0) != 0) why << "transcript does not start with the banner\n";
+    const std::string rest = j.err.substr(std::min(j.err.size(), topicgen_banner.size()));
+    const std::string help = base_of(j.input_name) + ".hlp";
+    const std::map<std::string, std::string> files = tree(work_dir(j));
+    if (files.count(j.input_name) == 0 || files.at(j.input_name) != j.input)
+        why << "the input file was changed or removed\n";
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : files) names.insert(name);
+    std::set<std::string> expect{j.input_name};
+    if (j.status == 0) {
+        expect.insert(help);
+        const std::string bytes = files.count(help) != 0 ? files.at(help) : std::string();
+        const std::string start = "Total of " + std::to_string(bytes.size()) + " bytes in ";
+        long long passages = -1;
+        if (rest.rfind(start, 0) == 0) passages = std::strtoll(rest.c_str() + start.size(), nullptr, 10);
+        if (rest != start + std::to_string(passages) + " passages.\n")
+            why << "the summary is not the help file's size and a passage count\n";
+        const std::string problem = help_check::problem(bytes, passages);
+        if (!problem.empty()) why << "help file: " << problem << '\n';
+    } else if (j.status == 1) {
+        const std::size_t first_end = rest.find('\n');
+        if (rest.rfind("? ", 0) != 0 || first_end == std::string::npos)
+            why << "the report does not start with a \"? \" message\n";
+        else if (rest.compare(first_end + 1, 10, "  in line ") != 0 ||
+                 rest.find(", passage \"", first_end) == std::string::npos ||
+                 !ends_quoted(rest))
+            why << "the report does not give the line number, the passage and the line\n";
+    }
+    if (names != expect) {
+        why << "files left:";
+        for (const auto& n : names) why << ' ' << n;
+        why << '\n';
+    }
+    return why.str();
+}
+
+TEST(robust, topicgen_survives_mutated_help_sources) {
+    const std::vector<sample> inputs = golden_inputs("topicgen", ".hsc");
+    ASSERT_FALSE(inputs.empty());
+    test_support::scratch_dir tmp("robust");
+
+    mutator m(seed_or(19930517u), {"$page\r\n", "$end\n", "$tag ", "$tag a b\n", "\x01", "\x01\x01",
+                                   "$", "$x ", "\"", "'", " ", "\x81", "\x8d"});
+    const std::vector<job> jobs = run_mutations("topicgen", inputs, m, cases_or(320), tmp.path(),
+                                                [](const sample& s) { return base_of(s.name); });
+    const std::size_t passed = judge_all("topicgen", jobs, judge_topicgen);
     const std::size_t failed = jobs.size() - passed;
     EXPECT_GT(passed, 0u);
     EXPECT_GT(failed, 0u);

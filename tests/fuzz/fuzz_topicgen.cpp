@@ -1,0 +1,132 @@
+// Fuzz target for the help source reader and the whole of topicgen: the
+// input is a help source, written to a scratch directory in memory
+// (/dev/shm when there is one) and compiled in-process, from the banner to
+// the summary. A failed run leaves through exit(1); the target is linked
+// with exit wrapped (-Wl,--wrap=exit), so that while a run goes that exit
+// comes back here as an exception, after the runtime's own shutdown has
+// deleted the help file.
+//
+// Whatever the input: the run ends with status 0 or 1. Status 0 shows the
+// banner and the summary, whose size is the help file's, and the help file
+// is consistent in itself (help_check.h). Status 1 leaves no help file and
+// reports a "? " message, the line number with the passage, and the line.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "help_check.h"
+#include "plat_test.h"
+#include "runtime.h"
+#include "tg.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct fuzz_exit {
+    int status;
+};
+
+bool converting = false;
+
+const std::string banner =
+    "TOPICGEN V1.1(102) - Convert help files to internal format\n"
+    "Provided as is, without warranty of any kind.\n";
+
+const fs::path& scratch() {
+    static const fs::path dir = [] {
+        std::error_code ec;
+        fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "fuzz_topicgen.XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (::mkdtemp(name.data()) == nullptr) fuzz_fail("no scratch directory", __FILE__, __LINE__);
+        return fs::path(name.data());
+    }();
+    return dir;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool starts(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+extern "C" [[noreturn]] void __real_exit(int status);
+
+// While a run goes, its exit comes back to the target.
+extern "C" [[noreturn]] void __wrap_exit(int status) {
+    if (converting) {
+        converting = false;
+        throw fuzz_exit{status};
+    }
+    __real_exit(status);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fs::path& dir = scratch();
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) fs::remove_all(e.path(), ec);
+    {
+        std::ofstream out(dir / "help.hsc", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    std::string base = (dir / "help").string();
+    std::string word0 = "topicgen";
+    char* argv[] = {word0.data(), base.data(), nullptr};
+
+    plat_test_reset();
+    int status;
+    converting = true;
+    try {
+        jmp_init();
+        status = tg_main(2, argv);
+    } catch (const fuzz_exit& e) {
+        status = e.status;
+    }
+    converting = false;
+
+    FUZZ_CHECK(status == 0 || status == 1);
+    const bool written = fs::exists(dir / "help.hlp", ec);
+    const std::string& transcript = plat_test_transcript();
+    FUZZ_CHECK(starts(transcript, banner));
+    const std::string rest = transcript.substr(banner.size());
+    if (status == 0) {
+        FUZZ_CHECK(written);
+        const std::string help = slurp(dir / "help.hlp");
+        const std::string summary_start = "Total of " + std::to_string(help.size()) + " bytes in ";
+        FUZZ_CHECK(starts(rest, summary_start));
+        const long long passages = std::strtoll(rest.c_str() + summary_start.size(), nullptr, 10);
+        FUZZ_CHECK(rest == summary_start + std::to_string(passages) + " passages.\n");
+        const std::string why = help_check::problem(help, passages);
+        if (!why.empty()) fuzz_fail(why.c_str(), __FILE__, __LINE__);
+    } else {
+        FUZZ_CHECK(!written);
+        // "? Message", then "  in line N, passage "name":" and the line in
+        // quotes, each of which may take more than one screen row.
+        FUZZ_CHECK(starts(rest, "? "));
+        const std::size_t first_end = rest.find('\n');
+        FUZZ_CHECK(first_end != std::string::npos);
+        std::string where;
+        for (std::size_t i = first_end + 1; i < rest.size(); ++i)
+            if (rest[i] != '\n') where.push_back(rest[i]);
+        const std::string head = "  in line " + std::to_string(tg_lineno) + ", passage \"" +
+                                 tg_curname + "\":  \"";
+        FUZZ_CHECK(starts(where, head));
+        FUZZ_CHECK(where.size() > head.size() && where.back() == '"');
+        FUZZ_CHECK(rest.back() == '\n');
+    }
+    return 0;
+}
