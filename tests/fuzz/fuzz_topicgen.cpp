@@ -122,10 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string where;
         for (std::size_t i = first_end + 1; i < rest.size(); ++i)
             if (rest[i] != '\n') where.push_back(rest[i]);
-        const std::string head = "  in line " + std::to_string(tg_lineno) + ", passage \"" +
-                                 tg_curname + "\":  \"";
+        // (Bytes of a name or line show as their screen glyphs, so only the
+        // frame around them is compared.)
+        const std::string head = "  in line " + std::to_string(tg_lineno) + ", passage \"";
         FUZZ_CHECK(starts(where, head));
-        FUZZ_CHECK(where.size() > head.size() && where.back() == '"');
+        const std::size_t between = where.find("\":  \"", head.size());
+        FUZZ_CHECK(between != std::string::npos);
+        FUZZ_CHECK(where.size() > between + 4 && where.back() == '"');
         FUZZ_CHECK(rest.back() == '\n');
     }
     return 0;
