@@ -66,7 +66,6 @@ extern char tg_curname[tg_namesize]; // the passage most recently begun
 extern std::string tg_inname;       // help source name
 extern std::string tg_outname;      // help file name
 extern iol_file tg_input;
-extern iol_file tg_output;
 
 extern const char tg_banner[];
 extern const char* const tg_usagetext[6];  // one entry a line, "" an empty one
@@ -93,6 +92,13 @@ std::int32_t tg_getline();
 // Whether the line read is a command line with this command word ("$page",
 // "$end", "$tag"); cursor (when given) is left after the word.
 bool tg_iscommand(const char* word, const char** cursor = nullptr);
+
+// The help file: a buffered output stream of large blocks on a platform
+// handle. Open answers the handle or -1; close answers false when a write
+// or the close failed; shut closes without a word (after an error).
+int tg_outopen(const char* name);
+bool tg_outclose();
+void tg_outshut();
 
 // The three passes and the summary.
 void tg_read();

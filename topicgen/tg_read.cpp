@@ -14,7 +14,6 @@ char tg_curname[tg_namesize] = "";
 std::string tg_inname;
 std::string tg_outname;
 iol_file tg_input;
-iol_file tg_output;
 
 const char tg_banner[] = "TOPICGEN V1.1(102) - Convert help files to internal format";
 const char* const tg_usagetext[6] = {
@@ -38,7 +37,7 @@ const char tg_notice[] = "Provided as is, without warranty of any kind.";
 // Both files closed; what happens to the help file is the caller's.
 void tg_shut() {
     iol_close(&tg_input);
-    iol_close(&tg_output);
+    tg_outshut();
 }
 
 [[noreturn]] void tg_nomem() { tg_error("out of memory"); }
@@ -85,7 +84,6 @@ void tg_open(int argc, char** argv) {
         tg_usage();
     }
     iol_clear(&tg_input);
-    iol_clear(&tg_output);
     if (iol_openr(&tg_input, tg_inname.c_str()) < 0) jmp_fatal("? Error opening input file");
     if (tg_outname.find(".hsc") != std::string::npos ||
         tg_outname.find(".HSC") != std::string::npos) {
@@ -94,14 +92,15 @@ void tg_open(int argc, char** argv) {
     }
     // Creating the help source itself (the same name, or a link to it)
     // would truncate it before a line was read.
+    int out = -1;
     if (plat_samefile(tg_input.handle, tg_outname.c_str()) ||
-        iol_openw(&tg_output, tg_outname.c_str()) < 0) {
+        (out = tg_outopen(tg_outname.c_str())) < 0) {
         iol_close(&tg_input);
         jmp_fatal("? Error opening output file");
     }
     // A failed run deletes the help file; a device named as the help file
     // (/dev/null) is written to but never deleted.
-    if (plat_isregular(tg_output.handle)) jmp_outadd(tg_outname.c_str());
+    if (plat_isregular(out)) jmp_outadd(tg_outname.c_str());
 }
 
 std::int32_t tg_getline() {

@@ -4,15 +4,22 @@
 // Every number of the help file is printed with at least the digits of its
 // field and with more when it needs them; the layout counts the digits that
 // will really be printed, so each offset is right however large the input.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
+#include "plat.h"
 #include "tg.h"
 
 namespace {
 
 std::int64_t tg_written = 0;  // bytes of the help file written so far
+
+// How far ahead a page may start for the lines before it to be read over
+// instead of seeking to it.
+constexpr std::int64_t tg_skipmax = 4096;
+
 
 // Digits printed for a number in a field of at least min digits.
 std::int64_t tg_digits(std::int64_t value, int min) {
@@ -37,14 +44,42 @@ std::int64_t tg_tagline_len(const tg_tag& t) {
            static_cast<std::int64_t>(std::strlen(t.passage)) + 2;
 }
 
-void tg_put(const char* text) {
-    if (iol_puts(&tg_output, text) != 0) tg_writefail();
-    tg_written += static_cast<std::int64_t>(std::strlen(text));
+// The help file's stream: a handle and one block of bytes waiting.
+int tg_outhandle = -1;
+char tg_outbuf[1 << 16];
+std::size_t tg_outcount = 0;
+
+const jmp_resetter tg_write_resetter([] {
+    tg_written = 0;
+    tg_outhandle = -1;
+    tg_outcount = 0;
+});
+
+bool tg_drain() {
+    if (tg_outcount == 0) return true;
+    const long n = plat_write(tg_outhandle, tg_outbuf, tg_outcount);
+    if (n < 0 || static_cast<std::size_t>(n) != tg_outcount) return false;
+    tg_outcount = 0;
+    return true;
 }
 
-void tg_putline(const char* text) {
-    tg_put(text);
-    tg_put("\r\n");
+void tg_put(const char* text, std::size_t n) {
+    tg_written += static_cast<std::int64_t>(n);
+    while (n > 0) {
+        if (tg_outcount == sizeof tg_outbuf && !tg_drain()) tg_writefail();
+        const std::size_t piece = std::min(n, sizeof tg_outbuf - tg_outcount);
+        std::memcpy(tg_outbuf + tg_outcount, text, piece);
+        tg_outcount += piece;
+        text += piece;
+        n -= piece;
+    }
+}
+
+void tg_put(const char* text) { tg_put(text, std::strlen(text)); }
+
+void tg_putline(const std::string& text) {
+    tg_put(text.data(), text.size());
+    tg_put("\r\n", 2);
 }
 
 // One formatted line of the help file (names and titles are short, so the
@@ -58,9 +93,22 @@ void tg_putf(const char* format, A... args) {
 
 // The text lines of one page, copied again from the help source.
 void tg_copy(const tg_page& g) {
-    if (g.source > INT32_MAX || iol_seek(&tg_input, static_cast<std::int32_t>(g.source)) != 0)
-        tg_error("error seeking to page text");
-    tg_srcpos = g.source;
+    // The next page usually starts a line or two further on (after a $page
+    // line, or an $end and a header line): those are read over, which keeps
+    // the stream's read-ahead; anything else is a seek.
+    // (Nothing of them is kept; a line longer than the distance overshoots
+    // it, and then the seek is made after all.)
+    while (tg_srcpos < g.source && g.source - tg_srcpos <= tg_skipmax) {
+        char none[1];
+        const std::int16_t n = iol_gets(&tg_input, none, sizeof none);
+        if (n <= 0) break;
+        tg_srcpos += n;
+    }
+    if (tg_srcpos != g.source) {
+        if (g.source > INT32_MAX || iol_seek(&tg_input, static_cast<std::int32_t>(g.source)) != 0)
+            tg_error("error seeking to page text");
+        tg_srcpos = g.source;
+    }
     for (std::uint16_t done = 0; done < g.lines;) {
         // A source that ends early, or changed since it was read, no longer
         // holds the text the offsets were computed from.
@@ -70,12 +118,32 @@ void tg_copy(const tg_page& g) {
         for (const char c : tg_line)
             if (c != tg_tagmark) tg_line[out++] = c;
         tg_line.resize(out);
-        tg_putline(tg_line.c_str());
+        tg_putline(tg_line);
         ++done;
     }
 }
 
 }  // namespace
+
+int tg_outopen(const char* name) {
+    tg_outcount = 0;
+    tg_outhandle = plat_open(name, plat_open_mode::write);
+    return tg_outhandle;
+}
+
+bool tg_outclose() {
+    if (tg_outhandle < 0) return true;
+    const bool drained = tg_drain();
+    const bool closed = plat_close(tg_outhandle) == 0;
+    tg_outhandle = -1;
+    return drained && closed;
+}
+
+void tg_outshut() {
+    if (tg_outhandle >= 0) plat_close(tg_outhandle);
+    tg_outhandle = -1;
+    tg_outcount = 0;
+}
 
 std::int64_t tg_layout() {
     // The widths of the offsets depend on the offsets themselves: start from
@@ -127,7 +195,7 @@ void tg_write() {
 void tg_close(std::int64_t size) {
     if (tg_written != size) tg_error("error reading input file");
     iol_close(&tg_input);
-    if (iol_close(&tg_output) != 0) tg_writefail();
+    if (!tg_outclose()) tg_writefail();
     jmp_outkeep(tg_outname.c_str());
     char line[80];
     std::snprintf(line, sizeof line, "Total of %" PRId64 " bytes in %zu passages.", size,

@@ -125,11 +125,11 @@ TEST_F(topicgen_run, out_of_memory_reports_the_line) {
 // the close): "? Error writing output file", status 1, no help file.
 TEST_F(topicgen_run, failed_write_at_every_write) {
     std::string s = small_source() + "$end\n";
-    for (int i = 0; i < 40; ++i) s += "$p" + std::to_string(i) + "\n" + std::string(60, 'z') + "\n$end\n";
+    for (int i = 0; i < 400; ++i) s += "$p" + std::to_string(i) + "\n" + std::string(1000, 'z') + "\n$end\n";
     source(s);
     ASSERT_EQ(run(), 0);
     const int writes = plat_test_write_calls();
-    ASSERT_GT(writes, 3);  // several buffers of the help file
+    ASSERT_GT(writes, 3);  // several blocks of the help file
     for (int n = 1; n <= writes; ++n) {
         SCOPED_TRACE("write " + std::to_string(n));
         fs::remove(hlp);
