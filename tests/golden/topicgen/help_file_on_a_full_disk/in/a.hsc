@@ -1,0 +1,2 @@
+$a Title
+Some text.
