@@ -19,8 +19,12 @@ bool gen_rawmode = false;
 namespace {
 
 // The heap values of gen_getstr. They are handed out as plain pointers and
-// live until the program ends.
+// live until the program ends, or until a process that runs one session
+// after another (the tests, a benchmark) starts the next.
 std::vector<std::unique_ptr<char[]>> gen_strings;
+
+void gen_strings_reset() { gen_strings.clear(); }
+const jmp_resetter gen_strings_resetter{gen_strings_reset};
 
 }  // namespace
 

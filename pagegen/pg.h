@@ -15,6 +15,7 @@
 // it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -227,6 +228,11 @@ void pg_search();
 void pg_tabledef();
 void pg_tblitmdef();
 void pg_link();
+
+// Refuses the record that would make a count of the page pass 32767: the
+// counts are 16-bit numbers in the generated code (array sizes, slots,
+// function numbers), and past that they would give C that does not compile.
+void pg_room(std::size_t count);
 
 // The horizontal frame margin of the page box, asked from the window classes.
 std::int16_t pg_margin();

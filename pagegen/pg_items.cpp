@@ -18,6 +18,10 @@ std::int16_t pg_dcnt() { return static_cast<std::int16_t>(pg.items[1].size()); }
 std::int16_t pg_ocnt() { return static_cast<std::int16_t>(pg.opts.size()); }
 std::int16_t pg_scnt() { return static_cast<std::int16_t>(pg.skeys.size()); }
 
+void pg_room(std::size_t count) {
+    if (count >= 32767) gen_error("? Page too large");
+}
+
 namespace {
 
 int pg_kindindex(pg_kind k) { return k == pg_kind::entry ? 0 : 1; }
@@ -72,6 +76,7 @@ void pg_items() {
 }
 
 pg_opt* pg_newopt(pg_item* item, std::uint16_t type) {
+    pg_room(pg.opts.size());
     pg_opt* o = jmp_append(pg.opts);
     if (o == nullptr) gen_error("? Out of memory defining item option");
     o->index = static_cast<std::int16_t>(pg.opts.size() - 1);
@@ -141,6 +146,7 @@ std::int16_t pg_numvalue() {
 
 void pg_itemdef(const char* name) {
     const int k = pg_kindindex(pg_curkind);
+    pg_room(pg.items[k].size());
     pg_item* item = jmp_append(pg.items[k]);
     if (item == nullptr) gen_error("? Out of memory defining item");
     str_cpy(item->name, name);  // a command word: at most 31 characters

@@ -43,6 +43,7 @@ void pg_getstr(const char** member) {
 }  // namespace
 
 void pg_search() {
+    pg_room(pg.skeys.size());
     pg_skey* key = jmp_append(pg.skeys);
     if (key == nullptr) gen_error("? Out of memory defining search key");
     key->nextbit = 1;
@@ -65,6 +66,7 @@ void pg_search() {
 }
 
 void pg_tabledef() {
+    pg_room(pg.tables.size());
     pg_table* t = jmp_append(pg.tables);
     if (t == nullptr) gen_error("? Out of memory defining table key");
     pg.curtable = t;
@@ -125,6 +127,7 @@ void pg_tblitmdef() {
     pg_table* t = pg.curtable;
     if (t == nullptr) gen_error("? Use the 'table' command before 'tblitm'");
     if (t->fnc != nullptr) gen_error("? Do not use 'tblitm' on tables with 'fnc=' option");
+    pg_room(t->tblitms.size());
     pg_tblitm* ti = jmp_append(t->tblitms);
     if (ti == nullptr) gen_error("? Out of memory defining search key item");
     ti->dst = "NULL";

@@ -1,9 +1,11 @@
-// Conversion time of generated pages of 1,000 to 40,000 items, with search
+// Conversion time of generated pages of 1,000 to 16,000 items (the largest
+// stays below 32,767 options, the most a page holds), with search
 // keys and tables over them: every look-up of the conversion (markers, item
 // names for itm=, fncitm= and dst=, table linking) is exercised in
 // proportion to the page, so the time must grow linearly with the items.
 // Built with the tests, run by hand (bin/pagegen_bench); ctest does not run
-// it. The fitted complexity is printed as pagegen_convert_BigO.
+// it. The time fitted to a straight line in N is printed as
+// pagegen_convert_BigO, and its error as pagegen_convert_RMS.
 // "pagegen_bench --page N > big.p" writes the page of N items instead, so
 // that the installed program can be timed on it.
 #include <benchmark/benchmark.h>
@@ -60,11 +62,11 @@ std::string page_of(int n) {
     const int half = n / 2;
     for (int i = 0; i < half; ++i)
         p += item_name('e', i) + " at=" + marker_names[i % nmarkers] + " before=chk" +
-             std::to_string(i % 7) + " width=8 places=2 allow=\"0123456789\"\n";
+             std::to_string(i % 7) + " allow=\"0123456789\"\n";
     p += "display\n";
     for (int i = 0; i < n - half; ++i)
         p += item_name('d', i) + " at=" + marker_names[i % nmarkers] + " display=shw" +
-             std::to_string(i % 5) + " longyear\n";
+             std::to_string(i % 5) + "\n";
     for (int k = 0; k < n / 20; ++k) {
         p += "search key=\"K" + std::to_string(k) + "\"";
         for (int j = 0; j < 8; ++j) {
@@ -93,6 +95,8 @@ void pagegen_convert(benchmark::State& state) {
     std::string word1 = base;
     char* argv[] = {word0.data(), word1.data(), nullptr};
     for (auto _ : state) {
+        // Each conversion is a session of its own, as a process would be.
+        jmp_reset();
         jmp_init();
         if (pg_main(2, argv) != 0) {
             state.SkipWithError("the conversion failed");
@@ -105,9 +109,9 @@ void pagegen_convert(benchmark::State& state) {
     state.counters["input_kb"] = static_cast<double>(text.size()) / 1024.0;
 }
 BENCHMARK(pagegen_convert)
-    ->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)
+    ->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(10000)->Arg(16000)
     ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oAuto);
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // and runs that follow each other. (Failed writes: write_fault_test.cpp over
 // the golden cases.)
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -202,6 +203,92 @@ TEST_F(pagegen_run, item_lookup_order) {
         EXPECT_STREQ(item->fld, l.fld);
         EXPECT_EQ(item->kind, l.kind);
     }
+}
+
+// Every count of the page is a 16-bit number in the generated code. A page
+// may reach 32767 of each; the line that would add one more is refused with
+// "? Page too large", and nothing is left (C with a negative array size or a
+// wrapped slot would not compile, yet be reported as a success).
+TEST_F(pagegen_run, counts_stop_at_32767) {
+    struct limit {
+        const char* what;
+        std::string head;       // before the repeated lines
+        std::string line;       // each adds one of what is counted
+        std::string tail;       // after them, up to the end
+        std::string last_line;  // the refused line as the report shows it
+        bool refused_at_code;   // the extra one is added at linking
+    };
+    const std::vector<limit> limits = {
+        {"entry items", "image\n@a\nentry\n", "i at=a fld=f\n", "code\n", "i at=a fld=f", false},
+        {"display items", "image\n^a\ndisplay\n", "i at=a fld=f\n", "code\n", "i at=a fld=f", false},
+        {"options", "image\n@a\nentry\n", "i at=a fld=f before=f\n", "code\n", "i at=a fld=f before=f",
+         false},
+        {"options at linking", "image\n@a\nentry\n", "i at=a fld=f before=f\n",
+         "table fnc=t fncitm=i\ncode\n", "code", true},
+        {"search keys", "image\n@a\nentry\ni at=a fld=f\n", "search key=k itm=i\n", "code\n",
+         "search key=k itm=i", false},
+        {"tables", "image\n@a\nentry\ni at=a fld=f\n", "table key=k\ntblitm src=s hdr=h dst=i\n",
+         "code\n", "table key=k", false},
+        {"table items", "image\n@a\nentry\ni at=a fld=f\ntable key=k\n", "tblitm src=s hdr=h dst=i\n",
+         "code\n", "tblitm src=s hdr=h dst=i", false},
+    };
+    for (const limit& l : limits) {
+        SCOPED_TRACE(l.what);
+        // The linking case: 32767 options before the table adds one more.
+        const int full = 32767;
+        std::string body;
+        for (int i = 0; i < full; ++i) body += l.line;
+        plat_test_reset();
+        remove_outputs();
+        if (!l.refused_at_code) {
+            definition(l.head + body + l.tail);
+            ASSERT_EQ(run(), 0);
+            EXPECT_EQ(entries(dir), all_outputs);
+        }
+        remove_outputs();
+        const std::string extra = l.refused_at_code ? std::string() : l.line;
+        definition(l.head + body + extra + l.tail);
+        const int lines = static_cast<int>(std::count(l.head.begin(), l.head.end(), '\n')) +
+                          full * static_cast<int>(std::count(l.line.begin(), l.line.end(), '\n')) +
+                          (l.refused_at_code ? static_cast<int>(std::count(l.tail.begin(), l.tail.end(), '\n'))
+                                             : static_cast<int>(std::count(extra.begin(), extra.end(), '\n')));
+        // A table line refused at the definition of the 32768th table: the
+        // first line of the pair. The line count is 16-bit as well.
+        const int at = static_cast<std::int16_t>(l.line.find("table key") == 0 ? lines - 1 : lines);
+        EXPECT_EXIT(
+            {
+                plat_test_reset();
+                plat_test_transcript_at_exit();
+                run();
+            },
+            ExitedWithCode(1), Eq(banner + report("? Page too large", at, l.last_line)));
+        EXPECT_EQ(entries(dir), std::set<std::string>{"p.p"});
+    }
+
+    // Text runs of the image, 19 to a line ("a" and three blanks each), so
+    // that the report's line fits one screen row.
+    std::string runs;
+    for (int i = 0; i < 19; ++i) runs += "a   ";
+    runs.resize(runs.size() - 3);
+    std::string image;
+    for (int i = 0; i < 1724; ++i) image += runs + "\n";  // 32756 runs
+    const std::string last = runs.substr(0, 12 * 4 - 3);  // 12 more: the last is refused
+    plat_test_reset();
+    remove_outputs();
+    definition("image\n" + image + last + "\nentry\ncode\n");
+    EXPECT_EXIT(
+        {
+            plat_test_reset();
+            plat_test_transcript_at_exit();
+            run();
+        },
+        ExitedWithCode(1), Eq(banner + report("? Page too large", 1726, last)));
+    EXPECT_EQ(entries(dir), std::set<std::string>{"p.p"});
+    // One run fewer is a page.
+    plat_test_reset();
+    definition("image\n" + image + runs.substr(0, 11 * 4 - 3) + "\nentry\ncode\n");
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(pg_tcnt(), 32767);
 }
 
 // A second run in the same process starts from the defaults: nothing of the
