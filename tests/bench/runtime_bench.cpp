@@ -24,6 +24,14 @@ void vid_puts_lines(benchmark::State& state) {
 }
 BENCHMARK(vid_puts_lines);
 
+// One scroll of the whole 25-row screen, as every line end on the last row
+// does.
+void vid_scroll_screen(benchmark::State& state) {
+    for (auto _ : state) vid_scroll(1, 25, 1, 80, 1);
+    benchmark::DoNotOptimize(vid_screen[0]);
+}
+BENCHMARK(vid_scroll_screen);
+
 // Text without line ends, of every glyph byte: eager wrap, and glyphs that
 // take two or three bytes of UTF-8.
 void vid_puts_glyphs(benchmark::State& state) {
