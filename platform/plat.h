@@ -38,7 +38,8 @@ void plat_set_cursor(int row, int col);
 
 // ---- rendering of console output on standard error ----------------------
 // The console reports what it does; the layer turns it into text on stderr
-// (UTF-8, code page 437 glyphs, LF line ends). Output is buffered.
+// (UTF-8, code page 437 glyphs, LF line ends). Output is buffered: on a
+// terminal up to the end of each line, elsewhere into larger writes.
 
 void plat_render_glyph(std::uint8_t byte);  // a byte written as a glyph
 void plat_render_glyphs(const std::uint8_t* bytes, std::size_t n);  // n of them in a row

@@ -31,8 +31,9 @@ std::string out_buffer;
 bool tty = false;
 bool cr_pending = false;
 
-// Output is written out in pieces of about this size even between flushes,
-// so a long run without key waits does not grow the buffer without bound.
+// Off a terminal, output is written out in pieces of about this size even
+// between flushes, so a long run without key waits does not grow the buffer
+// without bound; on a terminal each line goes out at its end.
 constexpr std::size_t flush_threshold = 8192;
 
 // Code page 437: the character the PC screen shows for each byte.
@@ -177,7 +178,11 @@ void plat_render_glyphs(const std::uint8_t* bytes, std::size_t n) {
 void plat_render_newline() {
     cr_pending = false;
     sink() += '\n';
-    maybe_drain();
+    // Someone may be watching a terminal: every finished line shows at once,
+    // so a slow or blocked run is never silent. Elsewhere (a log, a pipe)
+    // lines are gathered into larger writes.
+    if (tty) drain();
+    else maybe_drain();
 }
 
 void plat_render_cr() {

@@ -8,8 +8,19 @@
 // leave either all of its outputs (status 0) or none (status 1) with a
 // diagnostic at the end of the report. diagsift must fail exactly when its
 // line test marks a line of the log.
+//
+// Runs ended from outside: recgen killed by SIGTERM, SIGHUP or SIGQUIT at
+// random moments of a long conversion and at the key wait on a terminal
+// must end by that signal and leave all of its outputs complete or none, and
+// the terminal as it was; under a file size limit (ulimit -f) a run must
+// fail with its write message and leave nothing, never die of the limit; on
+// a terminal a run blocked after its banner must already show the banner.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +108,7 @@ struct job {
     std::vector<std::string> argv;  // argv[0] is the tool binary
     std::string input_name;         // the file placed in work/
     std::string input;              // its bytes
+    long long file_limit = -1;      // ulimit -f in bytes, or none
     // Results.
     bool exited = false;
     int status = -1;
@@ -125,6 +137,7 @@ pid_t start(const job& j, const std::vector<std::string>& env) {
     spec.dir = work_dir(j).string();
     spec.out = (j.root / "stdout").string();
     spec.err = (j.root / "stderr").string();
+    spec.file_limit = j.file_limit;
     return test_support::tool_start(spec);
 }
 
@@ -547,6 +560,255 @@ TEST(robust, topicgen_survives_mutated_help_sources) {
     EXPECT_GT(failed, 0u);
     RecordProperty("converted", static_cast<int>(passed));
     RecordProperty("refused", static_cast<int>(failed));
+}
+
+// ---- runs ended from outside ----------------------------------------------------
+
+// A prefix and a number of fixed width: f00042.
+std::string gen_num(const char* prefix, int n, int width) {
+    std::string digits = std::to_string(n);
+    if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    return prefix + digits;
+}
+
+// A definition whose conversion writes about a megabyte in several pieces,
+// so that a signal at a random moment finds it reading, writing or closing.
+std::string long_definition() {
+    std::string d = "prefix=big\nfile=\"BIG.DAT\"\n";
+    for (int i = 0; i < 6000; ++i) d += gen_num("f", i, 5) + " typ=st4\n";
+    d += "indexes\n";
+    for (int i = 0; i < 150; ++i) d += gen_num("ix", i, 3) + " file=\"" + gen_num("IX", i, 3) + ".IDX\"\n";
+    d += "keys\n";
+    for (int i = 0; i < 1500; ++i)
+        d += gen_num("k", i, 4) + " index=" + gen_num("ix", i % 150, 3) + " fld=" + gen_num("f", i, 5) +
+             " fld=" + gen_num("f", i + 1, 5) + "\n";
+    return d + "code\n";
+}
+
+// No core file from SIGQUIT in a work directory, for this process and the
+// tools it starts.
+void no_core_files() {
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+}
+
+const int ending_signals[] = {SIGTERM, SIGHUP, SIGQUIT};
+
+TEST(robust, recgen_killed_at_any_moment_leaves_all_outputs_or_none) {
+    no_core_files();
+    test_support::scratch_dir tmp("robust");
+    const std::string def = long_definition();
+    const std::vector<std::string> env = tool_environment();
+    auto spec_in = [&](const fs::path& root) {
+        fs::create_directories(root / "work");
+        write_file(root / "work" / "big.d", def);
+        test_support::tool_spec spec;
+        spec.argv = {std::string(TOOL_DIR) + "/recgen", "big"};
+        spec.env = env;
+        spec.dir = (root / "work").string();
+        spec.out = (root / "stdout").string();
+        spec.err = (root / "stderr").string();
+        return spec;
+    };
+
+    // The complete result, and how long a run takes.
+    const auto t0 = std::chrono::steady_clock::now();
+    const test_support::tool_result ref = test_support::run_tool(spec_in(tmp.path() / "ref"), run_seconds);
+    const auto took = std::chrono::steady_clock::now() - t0;
+    ASSERT_TRUE(ref.exited && ref.status == 0);
+    const std::map<std::string, std::string> complete = tree(tmp.path() / "ref" / "work");
+    ASSERT_EQ(complete.size(), 5u);
+    const std::map<std::string, std::string> nothing = {{"big.d", def}};
+
+    std::mt19937 rng(seed_or(20261222u));
+    const long long span = std::chrono::duration_cast<std::chrono::microseconds>(took).count() * 3 / 2 + 1;
+    int none_left = 0, all_left = 0, finished = 0;
+    const std::size_t cases = cases_or(90);
+    for (std::size_t i = 0; i < cases; ++i) {
+        const int sig = ending_signals[i % std::size(ending_signals)];
+        const fs::path root = tmp.path() / std::to_string(i);
+        const pid_t pid = test_support::tool_start(spec_in(root));
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % static_cast<std::uint32_t>(span)));
+        ::kill(pid, sig);
+        const test_support::tool_result r = test_support::tool_wait(pid, run_seconds);
+        const std::map<std::string, std::string> left = tree(root / "work");
+        SCOPED_TRACE("case " + std::to_string(i) + ", " + strsignal(sig));
+        ASSERT_FALSE(r.timed_out);
+        if (r.exited) {
+            // The signal came too late: a complete run.
+            EXPECT_EQ(r.status, 0);
+            EXPECT_TRUE(left == complete) << "a finished run without all of its outputs";
+            ++finished;
+            continue;
+        }
+        EXPECT_EQ(r.signal, sig) << "ended by another signal than the one it got";
+        if (left == nothing) ++none_left;
+        else if (left == complete) ++all_left;  // the outputs were kept already
+        else {
+            std::string names;
+            for (const auto& [name, bytes] : left) names += " " + name + "(" + std::to_string(bytes.size()) + ")";
+            ADD_FAILURE() << "a killed run left part of its work:" << names;
+        }
+    }
+    // The moments must reach the run while it works, or this proves little.
+    EXPECT_GT(none_left, 0);
+    RecordProperty("none_left", none_left);
+    RecordProperty("all_left", all_left);
+    RecordProperty("finished", finished);
+}
+
+TEST(robust, recgen_killed_at_the_key_wait_leaves_no_output_and_the_terminal_as_it_was) {
+    no_core_files();
+    test_support::scratch_dir tmp("robust");
+    const std::vector<std::string> env = tool_environment();
+    for (const int sig : ending_signals) {
+        SCOPED_TRACE(strsignal(sig));
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(::grantpt(master), 0);
+        ASSERT_EQ(::unlockpt(master), 0);
+        const std::string slave = ::ptsname(master);
+        const int term = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(term, 0);
+        termios before{};
+        ASSERT_EQ(::tcgetattr(term, &before), 0);
+        ASSERT_NE(before.c_lflag & ICANON, 0u);
+
+        const fs::path root = tmp.path() / std::to_string(sig);
+        fs::create_directories(root / "work");
+        write_file(root / "work" / "cust.d", "name typ=st20\nindexes\nbyname\nkeys\nname index=nosuch fld=name\ncode\n");
+        test_support::tool_spec spec;
+        spec.argv = {std::string(TOOL_DIR) + "/recgen", "cust"};
+        spec.env = env;
+        spec.dir = (root / "work").string();
+        spec.in = slave;  // the keys come from the terminal
+        spec.out = (root / "stdout").string();
+        spec.err = (root / "stderr").string();
+        const pid_t pid = test_support::tool_start(spec);
+        ASSERT_GT(pid, 0);
+
+        // Waiting for a key: the prompt is out and the terminal in key mode.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run_seconds);
+        termios during{};
+        for (;;) {
+            ::tcgetattr(term, &during);
+            if (read_file(root / "stderr").find(key_prompt) != std::string::npos && (during.c_lflag & ICANON) == 0)
+                break;
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "never reached the key wait";
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ::kill(pid, sig);
+        const test_support::tool_result r = test_support::tool_wait(pid, run_seconds);
+        EXPECT_FALSE(r.exited);
+        EXPECT_EQ(r.signal, sig);
+        termios after{};
+        ASSERT_EQ(::tcgetattr(term, &after), 0);
+        EXPECT_EQ(after.c_lflag, before.c_lflag) << "the terminal was left in key mode";
+        const std::map<std::string, std::string> left = tree(root / "work");
+        EXPECT_EQ(left.size(), 1u) << "outputs left behind";
+        ::close(term);
+        ::close(master);
+    }
+}
+
+TEST(robust, recgen_under_a_file_size_limit_fails_with_its_message_and_leaves_nothing) {
+    std::vector<sample> inputs = golden_inputs("recgen", ".d");
+    ASSERT_FALSE(inputs.empty());
+    inputs.push_back({"big.d", long_definition()});
+    test_support::scratch_dir tmp("robust");
+    mutator m(seed_or(20261223u), {"indexes\r\n", "keys\r\n", "code\r\n", "fld=", "typ=st"});
+    std::mt19937 rng(seed_or(20261223u));
+    static const long long limits[] = {0, 512, 1024, 2048, 4096, 8192, 65536};
+
+    // Each input twice: without a limit, and under one.
+    const std::size_t cases = cases_or(120);
+    std::vector<job> jobs(2 * cases);
+    for (std::size_t i = 0; i < cases; ++i) {
+        const sample& s = inputs[i % inputs.size()];
+        const std::string input = rng() % 2 == 0 ? s.bytes : m.mutate(s.bytes);
+        for (int limited = 0; limited < 2; ++limited) {
+            job& j = jobs[2 * i + static_cast<std::size_t>(limited)];
+            j.root = tmp.path() / (std::to_string(i) + (limited ? "-limited" : ""));
+            j.input_name = s.name;
+            j.input = input;
+            j.argv = {std::string(TOOL_DIR) + "/recgen", base_of(s.name)};
+            if (limited) j.file_limit = limits[rng() % std::size(limits)];
+        }
+    }
+    run_all(jobs);
+
+    int failures = 0, cut = 0;
+    for (std::size_t i = 0; i < cases; ++i) {
+        const job& free_run = jobs[2 * i];
+        const job& j = jobs[2 * i + 1];
+        std::ostringstream why;
+        if (!j.exited) {
+            why << "ended by " << strsignal(j.signal) << '\n';
+        } else {
+            const std::map<std::string, std::string> full = tree(work_dir(free_run));
+            const std::map<std::string, std::string> left = tree(work_dir(j));
+            bool fits = true;
+            for (const auto& [name, bytes] : full)
+                if (static_cast<long long>(bytes.size()) > j.file_limit) fits = false;
+            const bool must_pass = free_run.status == 0 && fits;
+            if (must_pass) {
+                if (j.status != 0 || left != full) why << "a run whose outputs fit the limit did not pass\n";
+            } else {
+                if (j.status != 1) why << "exit status " << j.status << ", expected 1\n";
+                if (left.size() != 1 || left.count(j.input_name) == 0) why << "outputs left behind\n";
+                // The message, unless the limit cut the transcript itself.
+                const bool whole = static_cast<long long>(j.err.size()) + 200 < j.file_limit;
+                if (free_run.status == 0 && whole && j.err.find("? Error writing output file\n") == std::string::npos)
+                    why << "no write error reported\n";
+                if (free_run.status == 0) ++cut;
+            }
+        }
+        const std::string text = why.str();
+        if (text.empty()) continue;
+        if (++failures > detailed_failures) continue;
+        ADD_FAILURE() << "case " << i << " (limit " << j.file_limit << " bytes, input kept as "
+                      << keep_failure("recgen-limit", i, j) << "):\n" << text << "transcript:\n" << show(j.err, 2000);
+    }
+    EXPECT_EQ(failures, 0) << "cases that failed";
+    EXPECT_GT(cut, 0) << "no run reached its limit";
+    RecordProperty("cut_by_the_limit", cut);
+}
+
+TEST(robust, a_run_blocked_after_its_banner_shows_it_on_a_terminal) {
+    test_support::scratch_dir tmp("robust");
+    const fs::path work = tmp.path() / "work";
+    fs::create_directories(work);
+    // Opening a FIFO without a writer blocks: the run stops after its banner.
+    ASSERT_EQ(::mkfifo((work / "cust.d").c_str(), 0600), 0);
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    test_support::tool_spec spec;
+    spec.argv = {std::string(TOOL_DIR) + "/recgen", "cust"};
+    spec.env = tool_environment();
+    spec.dir = work.string();
+    spec.out = (tmp.path() / "stdout").string();
+    spec.err_tty = ::ptsname(master);
+    const pid_t pid = test_support::tool_start(spec);
+    ASSERT_GT(pid, 0);
+
+    std::string shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (shown.size() < recgen_banner.size() && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) {
+            char buf[256];
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0) shown.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    ::kill(pid, SIGTERM);
+    const test_support::tool_result r = test_support::tool_wait(pid, run_seconds);
+    EXPECT_EQ(r.signal, SIGTERM);
+    EXPECT_EQ(shown, recgen_banner) << "the banner did not show while the run was blocked";
+    ::close(master);
 }
 
 // ---- diagsift --------------------------------------------------------------

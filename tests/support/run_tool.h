@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ struct tool_spec {
     bool out_append = false;
     std::string err;                // standard error, unless err_tty
     std::string err_tty;            // a terminal's slave name: stderr there, raw mode
+    long long file_limit = -1;      // a file size limit in bytes (ulimit -f), or none
 };
 
 struct tool_result {
@@ -64,6 +66,10 @@ inline pid_t tool_start(const tool_spec& s) {
         }
     };
     if (!s.dir.empty() && ::chdir(s.dir.c_str()) != 0) _exit(126);
+    if (s.file_limit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(s.file_limit), static_cast<rlim_t>(s.file_limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     if (s.close_in) ::close(0);
     else reopen(s.in, O_RDONLY, 0);
     reopen(s.out, O_WRONLY | O_CREAT | (s.out_append ? O_APPEND : O_TRUNC), 1);
