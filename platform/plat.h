@@ -159,8 +159,9 @@ bool plat_file_identity(int handle, plat_file_key* key);
 std::string plat_resolve(const char* name);
 std::string plat_resolve_dir(const char* name);
 bool plat_exists(const char* name);
-// Whether name, exactly as given and with links followed, is the file open
-// on handle (so that creating it would truncate that file).
+// Whether name, as a create would open it (its directory part found ignoring
+// case, links followed), is the file open on handle, so that creating it
+// would truncate that file.
 bool plat_samefile(int handle, const char* name);
 // Whether the file open on handle is a regular file (not a device, a pipe
 // or the like, which a failed run must never delete).

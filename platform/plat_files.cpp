@@ -250,7 +250,10 @@ bool plat_samefile(int handle, const char* name) {
     if (name == nullptr || *name == '\0') return false;
     struct stat open_st;
     struct stat named_st;
-    if (::fstat(handle, &open_st) != 0 || ::stat(name, &named_st) != 0) return false;
+    // The name as a create would open it: its directory part found ignoring
+    // case, so SUB/a.src meets sub/a.src.
+    if (::fstat(handle, &open_st) != 0 || ::stat(plat_resolve_dir(name).c_str(), &named_st) != 0)
+        return false;
     return open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino;
 }
 
