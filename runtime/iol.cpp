@@ -75,6 +75,7 @@ static_assert(block_size % iol_bufsize == 0);
 
 struct read_ahead {
     const iol_file* owner = nullptr;
+    std::int16_t handle = -1;   // the owner's handle when it was opened
     std::unique_ptr<std::uint8_t[]> data;
     std::size_t len = 0;        // bytes held
     std::size_t wstart = 0;     // start of the record's window in data
@@ -87,11 +88,17 @@ struct read_ahead {
 std::vector<std::unique_ptr<read_ahead>> aheads;
 read_ahead* last_ahead = nullptr;
 
+// The read-ahead of a stream; none for a record that holds another handle
+// than the one it was opened with (it then reads as a plain 512-byte stream).
 read_ahead* ahead_of(const iol_file* f) {
-    if (last_ahead != nullptr && last_ahead->owner == f) return last_ahead;
-    for (const auto& a : aheads)
-        if (a->owner == f) return last_ahead = a.get();
-    return nullptr;
+    read_ahead* found = nullptr;
+    if (last_ahead != nullptr && last_ahead->owner == f) {
+        found = last_ahead;
+    } else {
+        for (const auto& a : aheads)
+            if (a->owner == f) found = last_ahead = a.get();
+    }
+    return found != nullptr && found->handle == f->handle ? found : nullptr;
 }
 
 void drop_ahead(const iol_file* f) {
@@ -113,6 +120,7 @@ void make_ahead(const iol_file* f) {
     a->data.reset(new (std::nothrow) std::uint8_t[block_size]);
     if (!a->data) return;
     a->owner = f;
+    a->handle = f->handle;
     a->keyed = plat_file_identity(f->handle, &a->key);
     try {
         aheads.push_back(std::move(a));

@@ -367,6 +367,30 @@ TEST_F(Iol, ReadsAfterAWriteSeeTheNewBytes) {
     EXPECT_EQ(iol_close(&r), 0);
 }
 
+// The read-ahead belongs to the handle the stream was opened with: a record
+// that is given another handle reads from that one, as a record with one
+// buffer would.
+TEST_F(Iol, ARecordGivenAnotherHandleReadsFromIt) {
+    const std::string f = make("a.txt", "from a\n");
+    const std::string g = make("b.txt", "from b\n");
+    iol_clear(&s);
+    ASSERT_GE(iol_openr(&s, f.c_str()), 0);
+    const int other = plat_open(g.c_str(), plat_open_mode::read);
+    ASSERT_GE(other, 0);
+    const std::int16_t own = s.handle;
+    s.handle = static_cast<std::int16_t>(other);
+    char out[16];
+    EXPECT_EQ(iol_gets(&s, out, sizeof out), 7);
+    EXPECT_STREQ(out, "from b\n");
+    s.handle = own;
+    s.count = 0;
+    s.pos = 0;
+    EXPECT_EQ(iol_gets(&s, out, sizeof out), 7);
+    EXPECT_STREQ(out, "from a\n");
+    EXPECT_EQ(plat_close(other), 0);
+    EXPECT_EQ(iol_close(&s), 0);
+}
+
 // A line longer than the 16-bit result can count reads as cut, never as the
 // end of the input or as a failure, and the next line follows intact.
 TEST_F(Iol, LineBeyondSixteenBitCountStaysACutLine) {
