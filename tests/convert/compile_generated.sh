@@ -15,7 +15,8 @@
 # header with the external file; and the header and external file with the
 # initialization file. When the case's input holds record definitions (.d),
 # the items refer to their field names: RECGEN converts them, and their
-# header and external files come first.
+# header and external files come first. "nocompile" skips the
+# initialization file here too.
 set -u
 cc=$1 stub=$2 golden=$3 recgen=${4:-}
 status=0 checked=0
@@ -65,7 +66,7 @@ for ph in $(find "$golden" -path '*/out/*' -name '*.ph' | sort); do
   done
   check "$base.pa" -I "$case_dir/out"
   check "$base.px" -include "$ph"
-  check "$base.pi" "$@" -include "$ph" -include "$base.px"
+  [ -e "$case_dir/nocompile" ] || check "$base.pi" "$@" -include "$ph" -include "$base.px"
   checked=$((checked + 1))
 done
 
