@@ -52,6 +52,22 @@ protected:
     void SetUp() override { plat_test_reset(); }
 
     void source(const std::string& text) { write_file(dir / "h.hsc", text); }
+    // The passes one by one, with the source replaced by now before the
+    // writing pass.
+    void passes_around(const std::string& now) {
+        std::vector<std::string> words = {"topicgen", src, hlp};
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        jmp_init();
+        tg_open(3, argv.data());
+        tg_read();
+        tg_layout();
+        write_file(dir / "h.hsc", now);
+        tg_write();
+        std::exit(0);
+    }
+
     int run() {
         std::vector<std::string> words = {"topicgen", src, hlp};
         std::vector<char*> argv;
@@ -141,6 +157,38 @@ TEST_F(topicgen_run, failed_write_at_every_write) {
                 run();
             },
             ExitedWithCode(1), testing::Eq(banner + "? Error writing output file\n"));
+        EXPECT_EQ(entries(dir), std::set<std::string>{"h.hsc"});
+    }
+}
+
+// A source that changes between the reading and the writing pass no longer
+// holds the text the offsets were computed from: shorter, or with a line of
+// another length, the run fails instead of writing a help file whose offsets
+// are wrong.
+TEST_F(topicgen_run, a_source_changed_between_the_passes_is_an_error) {
+    struct change {
+        const char* name;
+        std::string now;
+        std::string report;
+    };
+    const std::string before = "$a Title\nfirst line\nsecond line\n$page\nthird line\n";
+    const std::vector<change> changes = {
+        // Lines 1-7 are the reading pass (with its two ends of the source).
+        {"cut short", "$a Title\nfirst line\n",
+         "? Error reading input file\n  in line 9, passage \"a\":\n  \"\"\n"},
+        {"a line longer", "$a Title\nfirst line, longer\nsecond line\n$page\nthird line\n",
+         "? Error reading input file\n  in line 9, passage \"a\":\n  \"second line\"\n"},
+    };
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.name);
+        source(before);
+        EXPECT_EXIT(
+            {
+                plat_test_reset();
+                plat_test_transcript_at_exit();
+                passes_around(c.now);
+            },
+            ExitedWithCode(1), testing::Eq(c.report));
         EXPECT_EQ(entries(dir), std::set<std::string>{"h.hsc"});
     }
 }
