@@ -41,6 +41,12 @@ set(CPACK_PACKAGE_NAME pctools)
 set(CPACK_PACKAGE_VENDOR "pctools")
 set(CPACK_PACKAGE_CONTACT "pctools maintainers <pctools@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION "\
+The record and page definition converters (recgen, pagegen), the help \
+compiler (topicgen), the test-suite runner (suiterun), the compiler log \
+check (diagsift) and two small utilities (stampline, blankfile), with a \
+manual page each and a CMake package whose recgen_target, pagegen_target \
+and topicgen_target run the converters at build time.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
