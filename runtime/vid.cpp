@@ -74,6 +74,16 @@ void copy_chars(std::uint8_t* to, const std::uint8_t* from, long bytes) {
     long b = 0;
 #if defined(__SSE2__)
     const __m128i chars = _mm_set1_epi16(0x00FF);  // little-endian cells: character first
+    for (; b + 32 <= bytes; b += 32) {
+        const __m128i f0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + b));
+        const __m128i f1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + b + 16));
+        const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + b));
+        const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + b + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + b),
+                         _mm_or_si128(_mm_and_si128(f0, chars), _mm_andnot_si128(chars, t0)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + b + 16),
+                         _mm_or_si128(_mm_and_si128(f1, chars), _mm_andnot_si128(chars, t1)));
+    }
     for (; b + 16 <= bytes; b += 16) {
         const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + b));
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + b));
