@@ -152,6 +152,11 @@ namespace {
 void gen_write(gen_outfile which, const char* text, std::size_t n) {
     assert(which >= 0 && which < gen_noutputs && gen_output[which].handle >= 0);
     gen_outstream& out = gen_output[which];
+    if (n < sizeof out.buffer - out.count) {  // the usual case: room to spare
+        std::memcpy(out.buffer + out.count, text, n);
+        out.count += n;
+        return;
+    }
     while (n > 0) {
         if (out.count == sizeof out.buffer && !gen_drain(out)) gen_error(gen_writemsg);
         const std::size_t piece = std::min(n, sizeof out.buffer - out.count);
