@@ -110,12 +110,24 @@ std::int32_t tg_getline() {
     if (n < 0) tg_error("error reading input file");
     tg_srcpos += n;
     // Bit 7 goes before the line end is looked for, so 0x8D ends a line as
-    // a CR does.
+    // a CR does. A line of plain ASCII (the common case) only needs its end
+    // found.
+    const std::size_t size = tg_line.size();
+    unsigned high = 0;
+    for (const char c : tg_line) high |= static_cast<unsigned char>(c);
     std::size_t end = 0;
-    for (; end < tg_line.size(); ++end) {
-        const char c = static_cast<char>(tg_line[end] & 0x7F);
-        if (c == '\r' || c == '\n' || c == '\0') break;
-        tg_line[end] = c;
+    if ((high & 0x80) == 0) {
+        end = size;
+        for (const char stop : {'\r', '\n', '\0'}) {
+            const void* at = std::memchr(tg_line.data(), stop, end);
+            if (at != nullptr) end = static_cast<std::size_t>(static_cast<const char*>(at) - tg_line.data());
+        }
+    } else {
+        for (; end < size; ++end) {
+            const char c = static_cast<char>(tg_line[end] & 0x7F);
+            if (c == '\r' || c == '\n' || c == '\0') break;
+            tg_line[end] = c;
+        }
     }
     while (end > 0 && tg_line[end - 1] == ' ') --end;
     tg_line.resize(end);
@@ -162,6 +174,7 @@ namespace {
 // the marks leave the line. The line is checked whole before it changes, so
 // that a report shows it as it was read.
 void tg_marks(tg_passage& p, tg_page& page) {
+    if (tg_line.find(tg_tagmark) == std::string::npos) return;
     const std::size_t n = tg_line.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (tg_line[i] != tg_tagmark) continue;

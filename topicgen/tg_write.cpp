@@ -114,10 +114,12 @@ void tg_copy(const tg_page& g) {
         // holds the text the offsets were computed from.
         if (tg_getline() == 0) tg_error("error reading input file");
         if (tg_iscommand("$tag")) continue;
-        std::size_t out = 0;
-        for (const char c : tg_line)
-            if (c != tg_tagmark) tg_line[out++] = c;
-        tg_line.resize(out);
+        if (tg_line.find(tg_tagmark) != std::string::npos) {
+            std::size_t out = 0;
+            for (const char c : tg_line)
+                if (c != tg_tagmark) tg_line[out++] = c;
+            tg_line.resize(out);
+        }
         tg_putline(tg_line);
         ++done;
     }

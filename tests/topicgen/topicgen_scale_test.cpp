@@ -112,7 +112,7 @@ TEST(topicgen_scale, memory_does_not_grow_with_the_text_and_time_stays_near_one_
     EXPECT_LE(large.max_rss_kb, small.max_rss_kb + 1024);
 #ifndef TOPICGEN_SCALE_NO_TIMING
     // Two reads of the source and one write of the help file.
-    EXPECT_LE(large.cpu_seconds, 10 * read + 1.0);
+    EXPECT_LE(large.cpu_seconds, 6 * read + 0.25);
 #endif
 }
 
