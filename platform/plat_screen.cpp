@@ -163,7 +163,7 @@ void plat_render_glyphs(const std::uint8_t* bytes, std::size_t n) {
     while (i < n) {
         // Printable ASCII is its own UTF-8: taken as one piece.
         std::size_t j = i;
-        while (j < n && bytes[j] >= 0x20 && bytes[j] < 0x7F) ++j;
+        while (j < n && static_cast<std::uint8_t>(bytes[j] - 0x20) < 0x5F) ++j;
         if (j > i) {
             out.append(reinterpret_cast<const char*>(bytes + i), j - i);
             i = j;

@@ -7,6 +7,7 @@
 // platform's renderer, which shows it as text on standard error.
 #include "vid.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -133,6 +134,13 @@ void put_chars(std::uint8_t* cell, const std::uint8_t* chars, std::size_t n) {
 
 // The bytes the console acts on instead of showing them.
 constexpr bool is_control(std::uint8_t c) { return c == 8 || c == 10 || c == 11 || c == 12 || c == 13; }
+
+// Whether a byte of a text is a plain glyph: not its NUL, not a control byte.
+const std::array<bool, 256> plain = [] {
+    std::array<bool, 256> t{};
+    for (int b = 1; b < 256; ++b) t[static_cast<std::size_t>(b)] = !is_control(static_cast<std::uint8_t>(b));
+    return t;
+}();
 
 void call(jmp_fn hook) {
     if (hook != nullptr) hook();
@@ -283,7 +291,7 @@ std::size_t put_run(const std::uint8_t* p) {
         if (to_guard < room) room = to_guard;
     }
     std::size_t k = 0;
-    while (k < room && p[k] != 0 && !is_control(p[k])) ++k;
+    while (k < room && plain[p[k]]) ++k;
     if (k == 0) return 0;
     const long first = vid_offset;
     const long last = first + 2 * static_cast<long>(k - 1);
