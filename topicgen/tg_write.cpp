@@ -20,7 +20,6 @@ std::int64_t tg_written = 0;  // bytes of the help file written so far
 // instead of seeking to it.
 constexpr std::int64_t tg_skipmax = 4096;
 
-
 // Digits printed for a number in a field of at least min digits.
 std::int64_t tg_digits(std::int64_t value, int min) {
     int d = 1;
@@ -95,9 +94,8 @@ void tg_putf(const char* format, A... args) {
 void tg_copy(const tg_page& g) {
     // The next page usually starts a line or two further on (after a $page
     // line, or an $end and a header line): those are read over, which keeps
-    // the stream's read-ahead; anything else is a seek.
-    // (Nothing of them is kept; a line longer than the distance overshoots
-    // it, and then the seek is made after all.)
+    // the stream's read-ahead, and nothing of them is kept. Anything else,
+    // and a line that overshoots the page's start, ends in a seek.
     while (tg_srcpos < g.source && g.source - tg_srcpos <= tg_skipmax) {
         char none[1];
         const std::int16_t n = iol_gets(&tg_input, none, sizeof none);
