@@ -115,6 +115,8 @@ void drop_ahead(const iol_file* f) {
 // slower and otherwise the same.
 void make_ahead(const iol_file* f) {
     drop_ahead(f);
+    // A speed-up, not something a tool reports: it takes no part in the
+    // allocation countdown, so the fault walks meet only reported failures.
     auto a = std::unique_ptr<read_ahead>(new (std::nothrow) read_ahead);
     if (!a) return;
     a->data.reset(new (std::nothrow) std::uint8_t[block_size]);
@@ -122,10 +124,7 @@ void make_ahead(const iol_file* f) {
     a->owner = f;
     a->handle = f->handle;
     a->keyed = plat_file_identity(f->handle, &a->key);
-    try {
-        aheads.push_back(std::move(a));
-    } catch (const std::bad_alloc&) {
-    }
+    jmp_tryalloc([&] { aheads.push_back(std::move(a)); });
 }
 
 // A flush went to the file behind handle: every block read ahead from it
