@@ -1,0 +1,5 @@
+bckdrp
+prep=myprep
+image
+entry
+code
