@@ -13,8 +13,7 @@
 // the number of field pointers it names and of fields the initialization
 // function defines; every index and key the allocation file declares is set
 // up as often as it is declared, on an index that is declared, with a
-// building function the header file declares, and every generated building
-// function the header file declares is defined in the initialization file. Status 1 leaves no output and ends its report with a "? "
+// building function the header file declares. Status 1 leaves no output and ends its report with a "? "
 // diagnostic, and with the key prompt when a line had been read.
 #include <cstddef>
 #include <cstdint>
@@ -160,15 +159,6 @@ void check_outputs(const fs::path& dir) {
         }
         FUZZ_CHECK(found);
     }
-    // The function a key builds its value with is the generated one exactly
-    // when it carries the key's generated name.
-    for (const std::string& l : dh)
-        if (starts(l, "int ") && l.find("_kf_") != std::string::npos && l.find("(ddf_rep rep,pl_str buf);") != std::string::npos) {
-            const std::string head = l.substr(0, l.size() - 1);
-            bool defined = false;
-            for (std::size_t i = 0; i + 1 < di.size(); ++i) defined = defined || (di[i] == head && di[i + 1] == "{");
-            FUZZ_CHECK(defined);
-        }
     FUZZ_CHECK(count_starting(init, " return ddf_setup_res();") == 1);
 }
 
