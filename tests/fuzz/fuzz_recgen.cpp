@@ -1,10 +1,7 @@
 // Fuzz target for the whole of recgen: the input is a record definition,
 // written to a scratch directory in memory (/dev/shm when there is one) and
 // converted in-process, from the banner to the last output, with the console
-// in the test transcript. A failed run leaves through exit(1); the target is
-// linked with exit wrapped (-Wl,--wrap=exit), so that while a conversion runs
-// that exit comes back here as an exception, after the runtime's own
-// shutdown has deleted the outputs.
+// in the test transcript (whole_run.h).
 //
 // Whatever the input: the run ends with status 0 or 1 and leaves the
 // definition as it was. Status 0 shows only the banner and leaves all four
@@ -31,61 +28,16 @@
 #include "plat_test.h"
 #include "rg.h"
 #include "runtime.h"
+#include "whole_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct fuzz_exit {
-    int status;
-};
-
-bool converting = false;
+using namespace whole_run;
 
 const std::string banner =
     "RECGEN V1.1(106) - DDF Input file conversion\n"
     "Provided as is, without warranty of any kind.\n";
 const char* const output_ext[] = {".dh", ".da", ".dx", ".di"};
-
-const fs::path& scratch() {
-    static const fs::path dir = [] {
-        std::error_code ec;
-        fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "fuzz_recgen.XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (::mkdtemp(name.data()) == nullptr) fuzz_fail("no scratch directory", __FILE__, __LINE__);
-        return fs::path(name.data());
-    }();
-    return dir;
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
-
-bool starts(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-std::size_t count_starting(const std::vector<std::string>& lines, const char* prefix) {
-    std::size_t n = 0;
-    for (const std::string& l : lines) n += starts(l, prefix) ? 1 : 0;
-    return n;
-}
 
 // The name a declaration line declares: what stands between the type and
 // the final ";" or the array bound.
@@ -162,62 +114,16 @@ void check_outputs(const fs::path& dir) {
     FUZZ_CHECK(count_starting(init, " return ddf_setup_res();") == 1);
 }
 
-void check_report(const std::string& transcript) {
-    FUZZ_CHECK(starts(transcript, banner.c_str()));
-    const std::string rest = transcript.substr(banner.size());
-    const std::vector<std::string> lines = lines_of(rest);
-    FUZZ_CHECK(!lines.empty() && rest.back() == '\n');
-    const std::string prompt = "Push any key to continue: ";
-    if (lines.back() == prompt) {
-        // The message, the line number, the line (which may take more than
-        // one screen row), the prompt.
-        FUZZ_CHECK(lines.size() >= 4);
-        FUZZ_CHECK(starts(lines[0], "? "));
-        FUZZ_CHECK(starts(lines[1], "  in line "));
-        FUZZ_CHECK(starts(lines[2], " <"));
-    } else {
-        // No line read yet: the message alone.
-        FUZZ_CHECK(lines.size() == 1 && starts(lines[0], "? "));
-    }
-}
 
 }  // namespace
 
-extern "C" [[noreturn]] void __real_exit(int status);
-
-// While a conversion runs, its exit comes back to the target.
-extern "C" [[noreturn]] void __wrap_exit(int status) {
-    if (converting) {
-        converting = false;
-        throw fuzz_exit{status};
-    }
-    __real_exit(status);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path& dir = scratch();
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) fs::remove_all(e.path(), ec);
+    const fs::path& dir = scratch("fuzz_recgen");
+    clear(dir);
     const std::string input(reinterpret_cast<const char*>(data), size);
-    {
-        std::ofstream out(dir / "rec.d", std::ios::binary);
-        out.write(input.data(), static_cast<std::streamsize>(input.size()));
-    }
-    std::string base = (dir / "rec").string();
-    std::string word0 = "recgen";
-    char* argv[] = {word0.data(), base.data(), nullptr};
-
-    plat_test_reset();
-    int status;
-    converting = true;
-    try {
-        jmp_init();
-        status = rg_main(2, argv);
-    } catch (const fuzz_exit& e) {
-        status = e.status;
-    }
-    converting = false;
-
+    write(dir / "rec.d", input);
+    const int status = run(rg_main, {"recgen", (dir / "rec").string()});
+    std::error_code ec;
     FUZZ_CHECK(status == 0 || status == 1);
     FUZZ_CHECK(plat_pending_count() == 0);
     FUZZ_CHECK(slurp(dir / "rec.d") == input);
@@ -230,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_outputs(dir);
     } else {
         FUZZ_CHECK(outputs == 0);
-        check_report(transcript);
+        check_converter_report(transcript, banner);
     }
     return 0;
 }

@@ -1,10 +1,7 @@
 // Fuzz target for the help source reader and the whole of topicgen: the
 // input is a help source, written to a scratch directory in memory
 // (/dev/shm when there is one) and compiled in-process, from the banner to
-// the summary. A failed run leaves through exit(1); the target is linked
-// with exit wrapped (-Wl,--wrap=exit), so that while a run goes that exit
-// comes back here as an exception, after the runtime's own shutdown has
-// deleted the help file.
+// the summary (whole_run.h).
 //
 // Whatever the input: the run ends with status 0 or 1. Status 0 shows the
 // banner and the summary, whose size is the help file's, and the help file
@@ -25,79 +22,24 @@
 #include "plat_test.h"
 #include "runtime.h"
 #include "tg.h"
+#include "whole_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct fuzz_exit {
-    int status;
-};
-
-bool converting = false;
+using namespace whole_run;
 
 const std::string banner =
     "TOPICGEN V1.1(102) - Convert help files to internal format\n"
     "Provided as is, without warranty of any kind.\n";
 
-const fs::path& scratch() {
-    static const fs::path dir = [] {
-        std::error_code ec;
-        fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "fuzz_topicgen.XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (::mkdtemp(name.data()) == nullptr) fuzz_fail("no scratch directory", __FILE__, __LINE__);
-        return fs::path(name.data());
-    }();
-    return dir;
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-bool starts(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
-
 }  // namespace
 
-extern "C" [[noreturn]] void __real_exit(int status);
-
-// While a run goes, its exit comes back to the target.
-extern "C" [[noreturn]] void __wrap_exit(int status) {
-    if (converting) {
-        converting = false;
-        throw fuzz_exit{status};
-    }
-    __real_exit(status);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path& dir = scratch();
+    const fs::path& dir = scratch("fuzz_topicgen");
+    clear(dir);
+    write(dir / "help.hsc", std::string(reinterpret_cast<const char*>(data), size));
+    const int status = run(tg_main, {"topicgen", (dir / "help").string()});
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) fs::remove_all(e.path(), ec);
-    {
-        std::ofstream out(dir / "help.hsc", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    std::string base = (dir / "help").string();
-    std::string word0 = "topicgen";
-    char* argv[] = {word0.data(), base.data(), nullptr};
-
-    plat_test_reset();
-    int status;
-    converting = true;
-    try {
-        jmp_init();
-        status = tg_main(2, argv);
-    } catch (const fuzz_exit& e) {
-        status = e.status;
-    }
-    converting = false;
-
     FUZZ_CHECK(status == 0 || status == 1);
     const bool written = fs::exists(dir / "help.hlp", ec);
     const std::string& transcript = plat_test_transcript();

@@ -1,0 +1,119 @@
+// The frame of the whole-run fuzz targets (see whole_run.h).
+#include "whole_run.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "fuzz_check.h"
+#include "plat_test.h"
+#include "runtime.h"
+
+namespace {
+
+struct run_exit {
+    int status;
+};
+
+bool running = false;
+
+}  // namespace
+
+extern "C" [[noreturn]] void __real_exit(int status);
+
+// While a run goes, its exit comes back to the target.
+extern "C" [[noreturn]] void __wrap_exit(int status) {
+    if (running) {
+        running = false;
+        throw run_exit{status};
+    }
+    __real_exit(status);
+}
+
+namespace whole_run {
+
+const fs::path& scratch(const char* tag) {
+    static const fs::path dir = [tag] {
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const std::string pattern = (base / (std::string(tag) + ".XXXXXX")).string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (::mkdtemp(name.data()) == nullptr) fuzz_fail("no scratch directory", __FILE__, __LINE__);
+        return fs::path(name.data());
+    }();
+    return dir;
+}
+
+void clear(const fs::path& dir) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) fs::remove_all(e.path(), ec);
+}
+
+void write(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::size_t count_starting(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::size_t n = 0;
+    for (const std::string& l : lines) n += starts(l, prefix) ? 1 : 0;
+    return n;
+}
+
+int run(int (*program)(int, char**), std::vector<std::string> words) {
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    plat_test_reset();
+    int status;
+    running = true;
+    try {
+        jmp_init();
+        status = program(static_cast<int>(words.size()), argv.data());
+    } catch (const run_exit& e) {
+        status = e.status;
+    }
+    running = false;
+    return status;
+}
+
+void check_converter_report(const std::string& transcript, const std::string& banner) {
+    FUZZ_CHECK(starts(transcript, banner));
+    const std::string rest = transcript.substr(banner.size());
+    const std::vector<std::string> lines = lines_of(rest);
+    FUZZ_CHECK(!lines.empty() && rest.back() == '\n');
+    if (lines.back() == "Push any key to continue: ") {
+        // The message, the line number, the line (which may take more than
+        // one screen row), the prompt.
+        FUZZ_CHECK(lines.size() >= 4);
+        FUZZ_CHECK(starts(lines[0], "? "));
+        FUZZ_CHECK(starts(lines[1], "  in line "));
+        FUZZ_CHECK(starts(lines[2], " <"));
+    } else {
+        // No line read yet: the message alone.
+        FUZZ_CHECK(lines.size() == 1 && starts(lines[0], "? "));
+    }
+}
+
+}  // namespace whole_run

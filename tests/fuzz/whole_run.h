@@ -1,0 +1,40 @@
+// The frame of the fuzz targets that run a whole tool in-process: a scratch
+// directory in memory (/dev/shm when there is one), the program started on
+// the test stand-ins with its exit taken back, and the readers a check of the
+// outputs needs. A target linked with whole_run.cpp must also be linked with
+// exit wrapped (-Wl,--wrap=exit): while a run goes, a failed run's exit(1)
+// comes back to the target as its status, after the runtime's own shutdown
+// has deleted the outputs.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace whole_run {
+
+namespace fs = std::filesystem;
+
+// The target's directory, made once per process and emptied by clear().
+const fs::path& scratch(const char* tag);
+void clear(const fs::path& dir);
+
+void write(const fs::path& p, const std::string& bytes);
+std::string slurp(const fs::path& p);
+
+// The lines of a text without their LF ends.
+std::vector<std::string> lines_of(const std::string& text);
+inline bool starts(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+std::size_t count_starting(const std::vector<std::string>& lines, const std::string& prefix);
+
+// Runs program (a tool's main after jmp_init) on the words, from a fresh
+// state of the stand-ins and the runtime; its exit status, whether it
+// returned or left through exit().
+int run(int (*program)(int, char**), std::vector<std::string> words);
+
+// A converter's failure report after its banner: the "? " message alone, or,
+// once a line was read, the message, "  in line ", the line and the prompt.
+void check_converter_report(const std::string& transcript, const std::string& banner);
+
+}  // namespace whole_run
