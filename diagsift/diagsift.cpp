@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "plat.h"
 #include "runtime.h"
 
 std::string diag_file;
@@ -364,14 +365,12 @@ int diag_main(int argc, char** argv) {
     diag_file = argv[1];
     str_upr(diag_file.data());
 
-    // The upper-cased name finds the file as typed first (the lookup knows
-    // the command line), then a file of any case in its directory; the name
-    // as typed is the fallback for a path whose directories are not upper
-    // case on disk.
+    // The upper-cased name finds the file as typed first, then a file of any
+    // case in its directory.
+    plat_given_add(argv[1]);
     iol_file in;
     iol_clear(&in);
-    if (iol_openr(&in, diag_file.c_str()) <= 0 && iol_openr(&in, argv[1]) <= 0)
-        diag_fail("? Error opening file");
+    if (iol_openr(&in, diag_file.c_str()) <= 0) diag_fail("? Error opening file");
 
     // The stream hands over what it holds, up to a Ctrl-Z; the sifter
     // finds the lines in it.

@@ -237,9 +237,8 @@ bool plat_same_file(const char* output, const char* input);
 // existing-name lookup (plat_resolve, and every open, test and delete that
 // uses it) first tries the given name of which it is the upper-cased form,
 // when there is one and it exists, and only then the name itself and the
-// case-ignoring search. The given names are the process's command-line
-// arguments (read once, at the first lookup); a tool that takes names from
-// elsewhere (a list file) may add them.
+// case-ignoring search. A tool that upper-cases a name adds the name as it
+// got it (from its command line, a list file or a directory scan) first.
 void plat_given_add(const char* name);
 
 // ---- clock -------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -75,47 +76,31 @@ std::string upper(std::string s) {
     return s;
 }
 
-// The command-line arguments of the process, argv[0] left out.
-std::vector<std::string> command_line() {
-    std::vector<std::string> args;
-    const int h = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
-    if (h < 0) return args;
-    std::string all;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(h, buf, sizeof buf);
-        if (n > 0) all.append(buf, static_cast<std::size_t>(n));
-        else if (n < 0 && errno == EINTR) continue;
-        else break;
-    }
-    ::close(h);
-    std::size_t start = 0;
-    for (bool first = true; start < all.size(); first = false) {
-        std::size_t end = all.find('\0', start);
-        if (end == std::string::npos) end = all.size();
-        if (!first) args.push_back(all.substr(start, end - start));
-        start = end + 1;
-    }
-    return args;
-}
-
-std::vector<std::string>& given_names() {
-    static std::vector<std::string> names = command_line();
+// The names the tool was given, by their upper-cased form.
+std::unordered_multimap<std::string, std::string>& given_names() {
+    static std::unordered_multimap<std::string, std::string> names;
     return names;
 }
 
 // The given name whose upper-cased form the name is, when it is another
 // name and exists; null otherwise.
 const std::string* given_form(const std::string& name) {
-    for (const std::string& g : given_names())
-        if (g != name && g.size() == name.size() && upper(g) == name && entry_exists(g)) return &g;
+    const auto range = given_names().equal_range(name);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second != name && entry_exists(it->second)) return &it->second;
     return nullptr;
 }
 
 }  // namespace
 
 void plat_given_add(const char* name) {
-    if (name != nullptr && *name != '\0') given_names().emplace_back(name);
+    if (name == nullptr || *name == '\0') return;
+    const std::string typed(name);
+    std::string key = upper(typed);
+    const auto range = given_names().equal_range(key);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == typed) return;
+    given_names().emplace(std::move(key), typed);
 }
 
 bool plat_same_file(const char* output, const char* input) {

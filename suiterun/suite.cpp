@@ -209,6 +209,7 @@ void suite_scan(const char* wildcard) {
         if (dir_next(&scan, pattern.c_str()) != 0) suite_stop("? Out of memory");
         if (scan.done != 0) break;
         dir_path(&scan, path);
+        plat_given_add(path.c_str());
         upper(path);
         if (suite_useauto != 0 && suite_inauto(path.c_str()) != 0) continue;
         suite_test(path);
@@ -229,6 +230,7 @@ void suite_list(const char* name) {
         }
         str_trim(line.data(), nullptr);
         line.resize(std::strlen(line.c_str()));
+        plat_given_add(line.c_str());
         upper(line);
         if (suite_useauto != 0 && suite_inauto(line.c_str()) != 0) continue;
         suite_test(line);
@@ -244,7 +246,10 @@ int suite_main(int argc, char** argv) {
 
     if (suite_useauto != 0) suite_runauto();
     if (suite_onlyauto == 0) {
+        // Names are upper-cased as DOS showed them; the name as the user
+        // typed it is still the file that is meant.
         const char* last = argv[4];
+        plat_given_add(last[0] == '@' ? last + 1 : last);
         if (last[0] == '@') suite_list(last + 1);
         else if (str_haswild(last) != 0) suite_scan(last);
         else suite_test(last);

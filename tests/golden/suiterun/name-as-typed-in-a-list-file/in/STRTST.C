@@ -1,0 +1,2 @@
+# SKIPSUITERUN
+echo "the other file ran" >&2

@@ -1,0 +1,2 @@
+# test program STRTST
+echo "STRTST runs" >&2
