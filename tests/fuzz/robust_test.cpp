@@ -623,13 +623,13 @@ TEST(robust, recgen_killed_at_any_moment_leaves_all_outputs_or_none) {
     std::mt19937 rng(seed_or(20261222u));
     const long long span = std::chrono::duration_cast<std::chrono::microseconds>(took).count() * 3 / 2 + 1;
     int none_left = 0, all_left = 0, finished = 0;
-    const std::size_t cases = cases_or(90);
-    for (std::size_t i = 0; i < cases; ++i) {
+    // One run killed after wait_us microseconds.
+    auto kill_one = [&](std::size_t i, long long wait_us) {
         const int sig = ending_signals[i % std::size(ending_signals)];
         const fs::path root = tmp.path() / std::to_string(i);
         const pid_t pid = test_support::tool_start(spec_in(root));
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % static_cast<std::uint32_t>(span)));
+        std::this_thread::sleep_for(std::chrono::microseconds(wait_us));
         ::kill(pid, sig);
         const test_support::tool_result r = test_support::tool_wait(pid, run_seconds);
         const std::map<std::string, std::string> left = tree(root / "work");
@@ -640,7 +640,7 @@ TEST(robust, recgen_killed_at_any_moment_leaves_all_outputs_or_none) {
             EXPECT_EQ(r.status, 0);
             EXPECT_TRUE(left == complete) << "a finished run without all of its outputs";
             ++finished;
-            continue;
+            return;
         }
         EXPECT_EQ(r.signal, sig) << "ended by another signal than the one it got";
         if (left == nothing) ++none_left;
@@ -650,7 +650,15 @@ TEST(robust, recgen_killed_at_any_moment_leaves_all_outputs_or_none) {
             for (const auto& [name, bytes] : left) names += " " + name + "(" + std::to_string(bytes.size()) + ")";
             ADD_FAILURE() << "a killed run left part of its work:" << names;
         }
-    }
+    };
+    const std::size_t cases = cases_or(90);
+    for (std::size_t i = 0; i < cases; ++i)
+        kill_one(i, static_cast<long long>(rng() % static_cast<std::uint32_t>(span)));
+    // On a busy machine the reference run can take far longer than the
+    // others, and every kill may then come after the end: a few more runs
+    // are killed early, until one is caught at work.
+    for (std::size_t i = cases; none_left == 0 && i < cases + 40; ++i)
+        kill_one(i, static_cast<long long>(rng() % static_cast<std::uint32_t>(span / 8 + 1)));
     // The moments must reach the run while it works, or this proves little.
     EXPECT_GT(none_left, 0);
     RecordProperty("none_left", none_left);
