@@ -104,7 +104,7 @@ void gen_open(int argc, char** argv) {
     // hard link) would empty it when the output is created: refused with
     // that output's message before any output exists.
     for (int i = 0; i < gen_noutputs; ++i)
-        if (plat_same_file(gen_outname[i].c_str(), gen_inname.c_str())) gen_error(gen_openmsg[i]);
+        if (plat_samefile(gen_input.handle, gen_outname[i].c_str())) gen_error(gen_openmsg[i]);
 
     for (int i = 0; i < gen_noutputs; ++i) {
         const int h = jmp_outopen(gen_outname[i].c_str());

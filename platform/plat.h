@@ -160,16 +160,14 @@ std::string plat_resolve(const char* name);
 std::string plat_resolve_dir(const char* name);
 bool plat_exists(const char* name);
 // Whether name, as a create would open it (its directory part found ignoring
-// case, links followed), is the file open on handle, so that creating it
-// would truncate that file.
+// case, links followed, symbolic or hard), is the file open on handle, so
+// that creating it would truncate that file. A tool asks this of each output
+// against its open input before it creates anything.
 bool plat_samefile(int handle, const char* name);
 // Whether the file open on handle is a regular file (not a device, a pipe
 // or the like, which a failed run must never delete).
 bool plat_isregular(int handle);
 int plat_remove(const char* name);  // deletes the resolved name; 0 or -1
-// Deletes exactly this name, never a look-alike found ignoring case (the
-// outputs a run created go this way); 0 or -1.
-int plat_unlink(const char* name);
 
 // ---- directories ---------------------------------------------------------------
 
@@ -223,13 +221,6 @@ struct plat_exit {
 // inherits standard input, output and error.
 plat_exit plat_run(const std::vector<std::string>& argv, bool here_first);
 
-// Whether writing to the name output would write into the existing file
-// input: true when both exist and are one file (same device and inode), be
-// it through a symbolic link or a hard link. output is taken as a new file
-// is created (plat_open with write: its directories looked up, the entry as
-// given); input is looked up as an existing name (plat_resolve). A creator asks this before it creates or
-// truncates anything, so that no run can destroy its own input.
-bool plat_same_file(const char* output, const char* input);
 
 // Names as the user gave them. Some tools upper-case a file name before they
 // open it, as DOS did; on a system where case matters the name the user

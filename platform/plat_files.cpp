@@ -103,15 +103,6 @@ void plat_given_add(const char* name) {
     given_names().emplace(std::move(key), typed);
 }
 
-bool plat_same_file(const char* output, const char* input) {
-    if (output == nullptr || input == nullptr) return false;
-    struct stat out, in;
-    if (::stat(plat_resolve_dir(output).c_str(), &out) != 0 ||
-        ::stat(plat_resolve(input).c_str(), &in) != 0)
-        return false;
-    return out.st_dev == in.st_dev && out.st_ino == in.st_ino;
-}
-
 std::string plat_resolve(const char* name) {
     if (name == nullptr) return std::string();
     std::string given(name);
@@ -224,11 +215,6 @@ bool plat_exists(const char* name) {
 int plat_remove(const char* name) {
     if (name == nullptr || *name == '\0') return -1;
     return ::unlink(plat_resolve(name).c_str()) == 0 ? 0 : -1;
-}
-
-int plat_unlink(const char* name) {
-    if (name == nullptr || *name == '\0') return -1;
-    return ::unlink(name) == 0 ? 0 : -1;
 }
 
 bool plat_samefile(int handle, const char* name) {

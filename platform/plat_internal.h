@@ -2,6 +2,8 @@
 // interface: only platform/*.cpp include this.
 #pragma once
 
+#include <signal.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,3 +27,11 @@ std::uint8_t plat_cp437_from_unicode(std::uint32_t code_point);
 // Whether the bytes read so far are the start of a longer key, so that the
 // reader waits a little for the rest.
 bool plat_term_incomplete(const std::uint8_t* bytes, std::size_t n);
+
+// Takes a signal over only while it has its default action: a signal that
+// the caller ignores (nohup) or handles stays so. mask: the signals held
+// back while the handler runs.
+void plat_take_over(int sig, void (*handler)(int), const sigset_t& mask);
+// A handler that does nothing: the signal only interrupts, and the call it
+// interrupts fails (a write to a gone pipe, a write past the size limit).
+extern "C" void plat_nop_handler(int);

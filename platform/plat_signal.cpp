@@ -94,11 +94,11 @@ extern "C" void on_termination(int sig) {
     ::raise(sig);  // the default action: the process ends by this signal
 }
 
-extern "C" void on_file_limit(int) {}
+}  // namespace
 
-// Takes a signal over only while it has its default action: a signal that
-// the caller ignores (nohup) or handles stays so.
-void take_over(int sig, void (*handler)(int), const sigset_t& mask) {
+extern "C" void plat_nop_handler(int) {}
+
+void plat_take_over(int sig, void (*handler)(int), const sigset_t& mask) {
     struct sigaction old {};
     if (::sigaction(sig, nullptr, &old) != 0) return;
     if (old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) return;
@@ -109,18 +109,16 @@ void take_over(int sig, void (*handler)(int), const sigset_t& mask) {
     ::sigaction(sig, &sa, nullptr);
 }
 
-}  // namespace
-
 void plat_signal_install() {
     if (installed) return;
     installed = true;
     // While one termination signal is being handled the others wait: the
     // process ends by the first one.
     const sigset_t set = termination_set();
-    for (const int sig : termination_signals) take_over(sig, on_termination, set);
+    for (const int sig : termination_signals) plat_take_over(sig, on_termination, set);
     sigset_t none;
     sigemptyset(&none);
-    take_over(SIGXFSZ, on_file_limit, none);
+    plat_take_over(SIGXFSZ, plat_nop_handler, none);
 }
 
 void plat_pending_add(const char* name) {

@@ -38,21 +38,14 @@ void ensure_open(int fd) {
     }
 }
 
-extern "C" void on_broken_pipe(int) {}
-
 // A write to a pipe whose reader has gone must fail like any other write
 // (the console drops it, stampline reports it) instead of ending the tool
 // with a signal and a status of its own. A handler rather than SIG_IGN, so
 // that a program started from a tool gets the default action back.
 void catch_broken_pipe() {
-    struct sigaction old {};
-    if (::sigaction(SIGPIPE, nullptr, &old) != 0) return;
-    if (old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) return;
-    struct sigaction sa {};
-    sa.sa_handler = on_broken_pipe;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGPIPE, &sa, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    plat_take_over(SIGPIPE, plat_nop_handler, none);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ void jmp_outadd(const char* name);
 // that no termination signal can split: a platform handle, or -1 when it
 // cannot be created (nothing is registered then). Before it, a tool that
 // reads an input makes sure the name does not lead to that input
-// (plat_same_file), since creating it would empty the input.
+// (plat_samefile), since creating it would empty the input.
 int jmp_outopen(const char* name);
 void jmp_outkeep(const char* name);
 // Deletes every pending output now and forgets them all (jmp_abort's step).

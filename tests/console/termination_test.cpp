@@ -203,10 +203,15 @@ TEST_F(Outputs, SameFileSeesThroughLinks) {
         {"dangling.di", "cust.d", false},
         {"sym.di", "missing.d", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(plat_same_file(path(c.output).c_str(), path(c.input).c_str()), c.same)
-            << c.output << " / " << c.input;
-    EXPECT_FALSE(plat_same_file(nullptr, path("cust.d").c_str()));
+    // The input as a tool has it: open, found as an existing name.
+    auto same = [&](const char* output, const char* input) {
+        const int h = plat_open(path(input).c_str(), plat_open_mode::read);
+        const bool r = plat_samefile(h, output == nullptr ? nullptr : path(output).c_str());
+        if (h >= 0) plat_close(h);
+        return r;
+    };
+    for (const auto& c : cases) EXPECT_EQ(same(c.output, c.input), c.same) << c.output << " / " << c.input;
+    EXPECT_FALSE(same(nullptr, "cust.d"));
 }
 
 TEST_F(Outputs, TheNameAsTypedIsFoundBeforeItsUpperCasedForm) {
