@@ -90,10 +90,7 @@ void pg_header() {
         {"eabt=", h.eabt}, {"hlp=", h.hlp},
     };
     char word[pg_namesize];
-    for (;;) {
-        if (gen_getline() != 0) gen_error("? Unexpected EOF before 'image' section");
-        if (gen_getcmd(word, sizeof word) != 0) continue;
-
+    while (gen_nextcmd(word, sizeof word, "image", "? Unexpected EOF before 'image' section")) {
         if (str_eq(word, "prefix=")) {
             gen_getval(h.prefix, sizeof h.prefix);
         } else if (gen_textopt(word, texts)) {
@@ -113,8 +110,6 @@ void pg_header() {
             h.left = pg_numval();
         } else if (str_eq(word, "right=")) {
             h.right = pg_numval();
-        } else if (str_eq(word, "image")) {
-            return;
         } else if (str_eq(word, "bckdrp")) {
             pg_backdrop();
         } else if (str_eq(word, "lastenterexit")) {

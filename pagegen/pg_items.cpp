@@ -52,11 +52,7 @@ void pg_items() {
     pg_curkind = pg.kind;
 
     char word[pg_namesize];
-    for (;;) {
-        if (gen_getline() != 0) gen_error("? Unexpected EOF in item definition section");
-        if (gen_getcmd(word, sizeof word) != 0) continue;
-
-        if (str_eq(word, "code")) return;
+    while (gen_nextcmd(word, sizeof word, "code", "? Unexpected EOF in item definition section")) {
         if (str_eq(word, "entry")) {
             if (pg_ecnt() != 0) gen_error("? 'entry' command may only be used once");
             pg_curkind = pg_kind::entry;
