@@ -95,18 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     clear(dir);
     write(dir / "page.p", std::string(reinterpret_cast<const char*>(data), size));
     const int status = run(pg_main, {"pagegen", (dir / "page").string()});
-    std::error_code ec;
-    FUZZ_CHECK(status == 0 || status == 1);
-    int outputs = 0;
-    for (const char* ext : output_ext) outputs += fs::exists(dir / ("page" + std::string(ext)), ec) ? 1 : 0;
-    const std::string& transcript = plat_test_transcript();
-    if (status == 0) {
-        FUZZ_CHECK(transcript == banner);
-        FUZZ_CHECK(outputs == 4);
-        check_outputs(dir);
-    } else {
-        FUZZ_CHECK(outputs == 0);
-        check_converter_report(transcript, banner);
-    }
+    check_converter_run(status, dir, "page", output_ext, banner, check_outputs);
     return 0;
 }

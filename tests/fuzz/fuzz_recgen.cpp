@@ -123,20 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data), size);
     write(dir / "rec.d", input);
     const int status = run(rg_main, {"recgen", (dir / "rec").string()});
-    std::error_code ec;
-    FUZZ_CHECK(status == 0 || status == 1);
     FUZZ_CHECK(plat_pending_count() == 0);
     FUZZ_CHECK(slurp(dir / "rec.d") == input);
-    int outputs = 0;
-    for (const char* ext : output_ext) outputs += fs::exists(dir / ("rec" + std::string(ext)), ec) ? 1 : 0;
-    const std::string& transcript = plat_test_transcript();
-    if (status == 0) {
-        FUZZ_CHECK(transcript == banner);
-        FUZZ_CHECK(outputs == 4);
-        check_outputs(dir);
-    } else {
-        FUZZ_CHECK(outputs == 0);
-        check_converter_report(transcript, banner);
-    }
+    check_converter_run(status, dir, "rec", output_ext, banner, check_outputs);
     return 0;
 }

@@ -116,4 +116,22 @@ void check_converter_report(const std::string& transcript, const std::string& ba
     }
 }
 
+void check_converter_run(int status, const fs::path& dir, const std::string& base,
+                         const char* const (&ext)[4], const std::string& banner,
+                         void (*check_outputs)(const fs::path& dir)) {
+    FUZZ_CHECK(status == 0 || status == 1);
+    std::error_code ec;
+    int outputs = 0;
+    for (const char* e : ext) outputs += fs::exists(dir / (base + e), ec) ? 1 : 0;
+    const std::string& transcript = plat_test_transcript();
+    if (status == 0) {
+        FUZZ_CHECK(transcript == banner);
+        FUZZ_CHECK(outputs == 4);
+        check_outputs(dir);
+    } else {
+        FUZZ_CHECK(outputs == 0);
+        check_converter_report(transcript, banner);
+    }
+}
+
 }  // namespace whole_run

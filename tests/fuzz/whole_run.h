@@ -37,4 +37,12 @@ int run(int (*program)(int, char**), std::vector<std::string> words);
 // once a line was read, the message, "  in line ", the line and the prompt.
 void check_converter_report(const std::string& transcript, const std::string& banner);
 
+// What every converter run must show: status 0 or 1; status 0 shows only
+// the banner and leaves all four outputs base + ext in dir, which
+// check_outputs then checks against each other; status 1 leaves none of them
+// and ends with the failure report.
+void check_converter_run(int status, const fs::path& dir, const std::string& base,
+                         const char* const (&ext)[4], const std::string& banner,
+                         void (*check_outputs)(const fs::path& dir));
+
 }  // namespace whole_run
