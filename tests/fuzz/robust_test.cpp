@@ -449,41 +449,39 @@ std::size_t judge_all(const std::string& tool, const std::vector<job>& jobs,
     return succeeded;
 }
 
-TEST(robust, recgen_survives_mutated_definitions) {
-    const std::vector<sample> inputs = golden_inputs("recgen", ".d");
+// A converter on mutations of its golden inputs: every run judged, and the
+// mutations must reach both ends (converted and refused), or the test proves
+// little.
+void survives_mutations(const std::string& tool, const char* ext, std::uint32_t seed,
+                        std::vector<std::string> words, std::string (*judge)(const job&)) {
+    const std::vector<sample> inputs = golden_inputs(tool, ext);
     ASSERT_FALSE(inputs.empty());
     test_support::scratch_dir tmp("robust");
 
-    mutator m(seed_or(20240601u), {"indexes\r\n", "keys\r\n", "code\r\n", "prefix=", "typ=", "typ=st",
-                          "index=", "fld=", "fnc=", "recsiz=", "file=", "desc=", "bfac=", "mksz="});
-    const std::vector<job> jobs = run_mutations("recgen", inputs, m, cases_or(320), tmp.path(),
+    mutator m(seed_or(seed), std::move(words));
+    const std::vector<job> jobs = run_mutations(tool, inputs, m, cases_or(320), tmp.path(),
                                                 [](const sample& s) { return base_of(s.name); });
-    const std::size_t passed = judge_all("recgen", jobs, judge_recgen);
+    const std::size_t passed = judge_all(tool, jobs, judge);
     const std::size_t failed = jobs.size() - passed;
-    // The mutations must reach both ends, or the test proves little.
     EXPECT_GT(passed, 0u);
     EXPECT_GT(failed, 0u);
-    RecordProperty("converted", static_cast<int>(passed));
-    RecordProperty("refused", static_cast<int>(failed));
+    testing::Test::RecordProperty("converted", static_cast<int>(passed));
+    testing::Test::RecordProperty("refused", static_cast<int>(failed));
+}
+
+TEST(robust, recgen_survives_mutated_definitions) {
+    survives_mutations("recgen", ".d", 20240601u,
+                       {"indexes\r\n", "keys\r\n", "code\r\n", "prefix=", "typ=", "typ=st", "index=",
+                        "fld=", "fnc=", "recsiz=", "file=", "desc=", "bfac=", "mksz="},
+                       judge_recgen);
 }
 
 TEST(robust, pagegen_survives_mutated_definitions) {
-    const std::vector<sample> inputs = golden_inputs("pagegen", ".p");
-    ASSERT_FALSE(inputs.empty());
-    test_support::scratch_dir tmp("robust");
-
-    mutator m(seed_or(19870814u),
-              {"image\r\n", "entry\r\n", "display\r\n", "code\r\n", "bckdrp ", "search ", "table ",
-               "tblitm ", "at=", "fld=", "itm=", "/m", "/l", "dst=", "key=", "fnc=", "fncitm=", "width=",
-               "subscr=", "@", "^", "&", "_", "entrychr=", "prefix=", "top="});
-    const std::vector<job> jobs = run_mutations("pagegen", inputs, m, cases_or(320), tmp.path(),
-                                                [](const sample& s) { return base_of(s.name); });
-    const std::size_t passed = judge_all("pagegen", jobs, judge_pagegen);
-    const std::size_t failed = jobs.size() - passed;
-    EXPECT_GT(passed, 0u);
-    EXPECT_GT(failed, 0u);
-    RecordProperty("converted", static_cast<int>(passed));
-    RecordProperty("refused", static_cast<int>(failed));
+    survives_mutations("pagegen", ".p", 19870814u,
+                       {"image\r\n", "entry\r\n", "display\r\n", "code\r\n", "bckdrp ", "search ",
+                        "table ", "tblitm ", "at=", "fld=", "itm=", "/m", "/l", "dst=", "key=", "fnc=",
+                        "fncitm=", "width=", "subscr=", "@", "^", "&", "_", "entrychr=", "prefix=", "top="},
+                       judge_pagegen);
 }
 
 // ---- topicgen -------------------------------------------------------------
@@ -546,20 +544,10 @@ std::string judge_topicgen(const job& j) {
 }
 
 TEST(robust, topicgen_survives_mutated_help_sources) {
-    const std::vector<sample> inputs = golden_inputs("topicgen", ".hsc");
-    ASSERT_FALSE(inputs.empty());
-    test_support::scratch_dir tmp("robust");
-
-    mutator m(seed_or(19930517u), {"$page\r\n", "$end\n", "$tag ", "$tag a b\n", "\x01", "\x01\x01",
-                                   "$", "$x ", "\"", "'", " ", "\x81", "\x8d"});
-    const std::vector<job> jobs = run_mutations("topicgen", inputs, m, cases_or(320), tmp.path(),
-                                                [](const sample& s) { return base_of(s.name); });
-    const std::size_t passed = judge_all("topicgen", jobs, judge_topicgen);
-    const std::size_t failed = jobs.size() - passed;
-    EXPECT_GT(passed, 0u);
-    EXPECT_GT(failed, 0u);
-    RecordProperty("converted", static_cast<int>(passed));
-    RecordProperty("refused", static_cast<int>(failed));
+    survives_mutations("topicgen", ".hsc", 19930517u,
+                       {"$page\r\n", "$end\n", "$tag ", "$tag a b\n", "\x01", "\x01\x01", "$", "$x ",
+                        "\"", "'", " ", "\x81", "\x8d"},
+                       judge_topicgen);
 }
 
 // ---- runs ended from outside ----------------------------------------------------
