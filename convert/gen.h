@@ -15,7 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "iol.h"
 
@@ -142,9 +144,36 @@ bool gen_textopt(const char* word, const gen_option (&options)[N]) {
 // printf into a new string.
 [[gnu::format(printf, 1, 2)]] std::string gen_fmt(const char* format, ...);
 
+// A piece of generated text: a text, or a number written in decimal as
+// printf's %d writes it. The writers of the long repeated parts of an output
+// (a line per field, per key, per item) put their lines together from pieces
+// rather than through a format, which would be scanned again for every line.
+class gen_piece {
+public:
+    gen_piece(const char* text) : data_(text), size_(std::char_traits<char>::length(text)) {}
+    gen_piece(std::string_view text) : data_(text.data()), size_(text.size()) {}
+    gen_piece(const std::string& text) : data_(text.data()), size_(text.size()) {}
+    gen_piece(int number);
+    gen_piece(const gen_piece&) = delete;  // a number's text lives inside the piece
+    gen_piece& operator=(const gen_piece&) = delete;
+
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    const char* data_;
+    std::size_t size_;
+    char digits_[12];
+};
+
+// The pieces, one after the other, into one output; a write failure is
+// reported as gen_printf reports it.
+void gen_put(gen_outfile out, std::initializer_list<gen_piece> pieces);
+
 // One declaration, into the allocation file as it stands and into the
 // external file behind "extern "; blank adds an empty line after each.
-void gen_decl(const std::string& text, bool blank = false);
+void gen_decl(std::initializer_list<gen_piece> pieces, bool blank = false);
+inline void gen_decl(const std::string& text, bool blank = false) { gen_decl({text}, blank); }
 
 // Formatted text into one output. Any write failure is reported as
 // "? Error writing output file" and ends the run.

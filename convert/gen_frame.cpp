@@ -24,12 +24,13 @@ namespace {
 
 // One generated file: a platform handle and a block buffer. The generated
 // text does not go through the 512-byte stream records, whose line ends are
-// CR LF; the block size is that of the disk, so a failing device shows its
-// failure at the same point of a run as it always has.
+// CR LF. The block is large, so that a big definition costs a few system
+// calls rather than one per disk block; a write that fails is reported
+// whenever it comes, and the outputs go either way.
 struct gen_outstream {
     int handle = -1;
     std::size_t count = 0;
-    char buffer[4096];
+    char buffer[65536];
 };
 
 gen_outstream gen_output[gen_noutputs];
@@ -266,8 +267,50 @@ void gen_puts(gen_outfile out, const char* text) {
     gen_write(out, text, std::char_traits<char>::length(text));
 }
 
-void gen_decl(const std::string& text, bool blank) {
+gen_piece::gen_piece(int number) : data_(digits_) {
+    size_ = static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, number).ptr - digits_);
+}
+
+// Copies a piece into the buffer. Most pieces are a few bytes long, which
+// two overlapping fixed-size moves copy without a call into the library.
+inline void gen_copy(char* to, const char* from, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
+void gen_put(gen_outfile which, std::initializer_list<gen_piece> pieces) {
+    assert(which >= 0 && which < gen_noutputs && gen_output[which].handle >= 0);
+    gen_outstream& out = gen_output[which];
+    std::size_t total = 0;
+    for (const gen_piece& piece : pieces) total += piece.size();
+    if (total < sizeof out.buffer - out.count) {  // the usual case: all of it fits
+        char* to = out.buffer + out.count;
+        for (const gen_piece& piece : pieces) {
+            gen_copy(to, piece.data(), piece.size());
+            to += piece.size();
+        }
+        out.count += total;
+        return;
+    }
+    for (const gen_piece& piece : pieces) gen_write(which, piece.data(), piece.size());
+}
+
+void gen_decl(std::initializer_list<gen_piece> pieces, bool blank) {
     const char* end = blank ? "\n\n" : "\n";
-    gen_printf(gen_alloc, "%s%s", text.c_str(), end);
-    gen_printf(gen_ext, "extern %s%s", text.c_str(), end);
+    gen_put(gen_alloc, pieces);
+    gen_put(gen_alloc, {end});
+    gen_put(gen_ext, {"extern "});
+    gen_put(gen_ext, pieces);
+    gen_put(gen_ext, {end});
 }

@@ -9,15 +9,17 @@
 // the sections end; the converter frame deletes all of it after any error.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "gen.h"
 #include "jmp.h"
+#include "str.h"
 
 constexpr std::uint16_t rg_namesize = 32;   // names and short values: 31 characters
 constexpr std::uint16_t rg_textsize = 140;  // option texts: 139 characters
@@ -48,8 +50,11 @@ struct rg_header {
 
 struct rg_field {
     char name[rg_namesize];  // lower case
+    std::uint8_t namelen;    // characters in name
     rg_type type;
     std::uint8_t number;     // length or width; unused for ch, dt, tm
+
+    std::string_view id() const { return {name, namelen}; }
 };
 
 struct rg_index {
@@ -77,22 +82,98 @@ struct rg_key {
 // The definitions, in definition order. They are never freed before the end
 // of the program; the lists own them, everything else refers to them.
 extern rg_header rg_rec;
-extern std::vector<std::unique_ptr<rg_field>> rg_fields;
-extern std::vector<std::unique_ptr<rg_index>> rg_indexes;
+extern std::deque<rg_field> rg_fields;
+extern std::deque<rg_index> rg_indexes;
 extern std::vector<std::unique_ptr<rg_key>> rg_keys;
 
-// Fields and indexes by name, built as they are defined; a name defined
-// twice keeps its first definition, which is the one a lookup finds. The
-// names are those inside the definitions.
-extern std::unordered_map<std::string_view, const rg_field*> rg_fieldnames;
-extern std::unordered_map<std::string_view, const rg_index*> rg_indexnames;
-
-// Enters a definition under its name; false when there is no memory for it.
+// Definitions by name, built as they are defined; a name defined twice keeps
+// its first definition, which is the one a lookup finds. The table refers to
+// the definitions by their place in their list and keeps no copy of their
+// names: an open-addressing table of 8-byte slots (a name's hash and its
+// definition's place), which stays at most half full, so that a lookup
+// touches a slot or two of a table small enough to stay in the cache.
 template <class T>
-bool rg_addname(std::unordered_map<std::string_view, const T*>& names, const T* def) {
-    if (jmp_allocfault()) return false;
-    return jmp_tryalloc([&] { names.emplace(std::string_view(def->name), def); });
-}
+class rg_names {
+public:
+    explicit rg_names(const std::deque<T>& defs) : defs_(defs) {}
+
+    // Enters the definition last added to the list under its name, unless
+    // the name is taken; false when there is no memory for it.
+    bool add(const T& def) {
+        if (jmp_allocfault()) return false;
+        assert(!defs_.empty() && &defs_.back() == &def);
+        const std::uint32_t h = hash(def.name);
+        if (2 * (used_ + 1) > slots_.size() && !grow()) return false;
+        for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
+            slot& s = slots_[i];
+            if (s.place == 0) {
+                s = slot{h, static_cast<std::uint32_t>(defs_.size())};
+                ++used_;
+                return true;
+            }
+            if (s.hash == h && str_eq(defs_[s.place - 1].name, def.name)) return true;
+        }
+    }
+
+    // The first definition of the name, or null.
+    const T* find(const char* name) const {
+        if (slots_.empty()) return nullptr;
+        const std::uint32_t h = hash(name);
+        for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
+            const slot& s = slots_[i];
+            if (s.place == 0) return nullptr;
+            if (s.hash == h) {
+                const T& def = defs_[s.place - 1];
+                if (str_eq(def.name, name)) return &def;
+            }
+        }
+    }
+
+    void clear() {
+        slots_.clear();
+        slots_.shrink_to_fit();
+        used_ = 0;
+    }
+
+private:
+    struct slot {
+        std::uint32_t hash;
+        std::uint32_t place;  // 1 + the definition's index in the list; 0: free
+    };
+
+    // FNV-1a: names are short, and every byte of them counts.
+    static std::uint32_t hash(const char* name) {
+        std::uint32_t h = 2166136261u;
+        for (const char* p = name; *p != '\0'; ++p)
+            h = (h ^ static_cast<std::uint8_t>(*p)) * 16777619u;
+        return h;
+    }
+
+    std::size_t mask() const { return slots_.size() - 1; }
+
+    // Twice the slots (at least 64), every definition entered again by its
+    // kept hash.
+    bool grow() {
+        std::vector<slot> bigger;
+        const std::size_t n = slots_.empty() ? 64 : 2 * slots_.size();
+        if (!jmp_tryalloc([&] { bigger.assign(n, slot{0, 0}); })) return false;
+        for (const slot& s : slots_) {
+            if (s.place == 0) continue;
+            std::size_t i = s.hash & (n - 1);
+            while (bigger[i].place != 0) i = (i + 1) & (n - 1);
+            bigger[i] = s;
+        }
+        slots_.swap(bigger);
+        return true;
+    }
+
+    const std::deque<T>& defs_;
+    std::vector<slot> slots_;
+    std::size_t used_ = 0;
+};
+
+extern rg_names<rg_field> rg_fieldnames;
+extern rg_names<rg_index> rg_indexnames;
 
 // ---- the program ---------------------------------------------------------------
 

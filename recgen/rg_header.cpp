@@ -10,11 +10,11 @@
 const char* const rg_typecode[rg_ntypes] = {"st", "rs", "ch", "sh", "ln", "fl", "db", "dt", "tm"};
 
 rg_header rg_rec;
-std::vector<std::unique_ptr<rg_field>> rg_fields;
-std::vector<std::unique_ptr<rg_index>> rg_indexes;
+std::deque<rg_field> rg_fields;
+std::deque<rg_index> rg_indexes;
 std::vector<std::unique_ptr<rg_key>> rg_keys;
-std::unordered_map<std::string_view, const rg_field*> rg_fieldnames;
-std::unordered_map<std::string_view, const rg_index*> rg_indexnames;
+rg_names<rg_field> rg_fieldnames{rg_fields};
+rg_names<rg_index> rg_indexnames{rg_indexes};
 
 const gen_profile rg_profile = {
     "RECGEN V1.1(106) - DDF Input file conversion",
@@ -82,6 +82,12 @@ void rg_headsec() {
     // refused rather than cut.
     char word[gen_linesize];
     while (gen_nextcmd(word, sizeof word, "indexes", "? Unexpected EOF before 'indexes' section")) {
+        // Every command ends in '=': any other word names a field.
+        const std::uint16_t len = str_len(word);
+        if (len == 0 || word[len - 1] != '=') {
+            rg_deffield(word);
+            continue;
+        }
         if (str_eq(word, "prefix=")) {
             if (rg_rec.count != 0) gen_error("? Prefix cannot be changed after fields defined");
             gen_getval(rg_rec.prefix, sizeof rg_rec.prefix);
@@ -92,10 +98,8 @@ void rg_headsec() {
             char value[rg_namesize];
             gen_getval(value, sizeof value);
             rg_rec.recsiz = gen_getnum(value);
-        } else if (word[0] != '\0' && word[str_len(word) - 1] == '=') {
-            gen_error("? Unrecognized command");
         } else {
-            rg_deffield(word);
+            gen_error("? Unrecognized command");
         }
     }
     rg_wrheader();
@@ -110,9 +114,11 @@ void rg_deffield(const char* name) {
     // them the C would not compile (or would mean another record).
     if (rg_rec.count == INT16_MAX) gen_error("? Record too large");
     rg_rec.count = static_cast<std::int16_t>(rg_rec.count + 1);
-    if (std::strlen(name) > rg_namesize - 1u) gen_error("? Field name too long");
+    const std::size_t len = std::strlen(name);
+    if (len > rg_namesize - 1u) gen_error("? Field name too long");
     str_cpy(f->name, name);
-    if (!rg_addname(rg_fieldnames, static_cast<const rg_field*>(f)))
+    f->namelen = static_cast<std::uint8_t>(len);
+    if (!rg_fieldnames.add(*f))
         gen_error("? Out of memory defining field");
 
     char word[rg_namesize];
@@ -150,7 +156,6 @@ void rg_deffield(const char* name) {
 }
 
 const rg_field* rg_findfield(const char* name) {
-    const auto it = rg_fieldnames.find(name);
-    if (it != rg_fieldnames.end()) return it->second;
+    if (const rg_field* f = rg_fieldnames.find(name)) return f;
     gen_error("? No field by that name");
 }

@@ -12,7 +12,7 @@ void rg_idxsec() {
         rg_index* x = jmp_append(rg_indexes);
         if (x == nullptr) gen_error("? Out of memory defining index");
         str_cpy(x->name, name);
-        if (!rg_addname(rg_indexnames, static_cast<const rg_index*>(x)))
+        if (!rg_indexnames.add(*x))
             gen_error("? Out of memory defining index");
         str_cpy(x->file, "\"index.dat\"");
         str_cpy(x->desc, "\"index file\"");
@@ -67,8 +67,7 @@ void rg_keysec() {
 }
 
 const rg_index* rg_findindex(const char* name) {
-    const auto it = rg_indexnames.find(name);
-    if (it != rg_indexnames.end()) return it->second;
+    if (const rg_index* x = rg_indexnames.find(name)) return x;
     gen_error("? No index by that name");
 }
 

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "gen.h"
 #include "rg.h"
@@ -12,37 +13,30 @@
 
 namespace {
 
-// The member of the record buffer structure for one field.
+// Each field type's member in the record buffer structure, up to the name:
+// its C type (st and rs fields are character arrays of their length).
+constexpr std::string_view rg_memberhead[rg_ntypes] = {
+    "  pl_uc ", "  pl_uc ", "  pl_uc ", "  pl_ss ", "  pl_sl ", "  float ", "  double ", "  dt4_dat ", "  pl_us "};
+
+bool rg_isarray(rg_type t) { return t == rg_st || t == rg_rs; }
+bool rg_hasnumber(rg_type t) { return t != rg_ch && t != rg_dt && t != rg_tm; }
+
 void rg_member(const rg_field& f) {
-    switch (f.type) {
-    case rg_st:
-    case rg_rs: gen_printf(gen_hdr, "  pl_uc %s[%d];\n", f.name, f.number); break;
-    case rg_ch: gen_printf(gen_hdr, "  pl_uc %s;\n", f.name); break;
-    case rg_sh: gen_printf(gen_hdr, "  pl_ss %s;\n", f.name); break;
-    case rg_ln: gen_printf(gen_hdr, "  pl_sl %s;\n", f.name); break;
-    case rg_fl: gen_printf(gen_hdr, "  float %s;\n", f.name); break;
-    case rg_db: gen_printf(gen_hdr, "  double %s;\n", f.name); break;
-    case rg_dt: gen_printf(gen_hdr, "  dt4_dat %s;\n", f.name); break;
-    case rg_tm: gen_printf(gen_hdr, "  pl_us %s;\n", f.name); break;
-    }
+    if (rg_isarray(f.type))
+        gen_put(gen_hdr, {rg_memberhead[f.type], f.id(), "[", f.number, "];\n"});
+    else
+        gen_put(gen_hdr, {rg_memberhead[f.type], f.id(), ";\n"});
 }
 
-// The call that defines one field in the initialization function. Arrays
-// are passed as they are, every other member by its address.
-void rg_fielddef(const rg_field& f) {
-    const char* p = rg_rec.prefix;
-    const char* c = rg_typecode[f.type];
-    switch (f.type) {
-    case rg_st:
-    case rg_rs: gen_printf(gen_init, " ddf_setfld_%s(%s_b.%s,%d);\n", c, p, f.name, f.number); break;
-    case rg_sh:
-    case rg_ln:
-    case rg_fl:
-    case rg_db: gen_printf(gen_init, " ddf_setfld_%s(&%s_b.%s,%d);\n", c, p, f.name, f.number); break;
-    case rg_ch:
-    case rg_dt:
-    case rg_tm: gen_printf(gen_init, " ddf_setfld_%s(&%s_b.%s);\n", c, p, f.name); break;
-    }
+// The call that defines one field in the initialization function, after the
+// head of the call for its type (see rg_wrinithead). Arrays are passed as
+// they are, every other member by its address; the types without a number
+// have no second argument.
+void rg_fielddef(const rg_field& f, const std::string& head) {
+    if (rg_hasnumber(f.type))
+        gen_put(gen_init, {head, f.id(), ",", f.number, ");\n"});
+    else
+        gen_put(gen_init, {head, f.id(), ");\n"});
 }
 
 // The end of the record buffer structure, from the recsiz override.
@@ -65,13 +59,13 @@ void rg_wrheader() {
     gen_puts(gen_hdr, "/* Data buffer for record. */\n\n");
     gen_printf(gen_hdr, "typedef struct %s_buf %s_buf;\n\n", p, p);
     gen_printf(gen_hdr, "struct %s_buf\n {\n", p);
-    for (const auto& f : rg_fields) rg_member(*f);
+    for (const rg_field& f : rg_fields) rg_member(f);
     rg_sizeline();
     gen_puts(gen_hdr, " };\n\n");
     gen_puts(gen_hdr, "/* Mnemonically named field def pointers. */\n\n");
     gen_printf(gen_hdr, "typedef struct %s_nam %s_nam;\n\n", p, p);
     gen_printf(gen_hdr, "struct %s_nam\n {\n", p);
-    for (const auto& f : rg_fields) gen_printf(gen_hdr, "  ddf_fld *%s;\n", f->name);
+    for (const rg_field& f : rg_fields) gen_put(gen_hdr, {"  ddf_fld *", f.id(), ";\n"});
     gen_puts(gen_hdr, " };\n\n");
     gen_puts(gen_hdr, "/* Control block initialization function. */\n\n");
     gen_printf(gen_hdr, "int %s_recini(void);\n\n", p);
@@ -109,7 +103,14 @@ void rg_wrinithead() {
     if (rg_rec.xpfnc[0] != '\0') gen_printf(gen_init, " %s_r.xpfnc=(pl_fnc)%s;\n", p, rg_rec.xpfnc);
     if (rg_rec.demmax[0] != '\0') gen_printf(gen_init, " %s_r.mfs.demmax=%s;\n", p, rg_rec.demmax);
     gen_puts(gen_init, " /* Define fields in record. */\n");
-    for (const auto& f : rg_fields) rg_fielddef(*f);
+    // The head of each type's call, " ddf_setfld_st(bench_b." and so on,
+    // is the same for every field of the type.
+    std::string heads[rg_ntypes];
+    for (int t = 0; t < rg_ntypes; ++t) {
+        const char* address = rg_isarray(static_cast<rg_type>(t)) ? "" : "&";
+        heads[t] = gen_fmt(" ddf_setfld_%s(%s%s_b.", rg_typecode[t], address, p);
+    }
+    for (const rg_field& f : rg_fields) rg_fielddef(f, heads[f.type]);
 }
 
 void rg_wridxheads() {
@@ -120,9 +121,9 @@ void rg_wridxheads() {
 
 void rg_wrindex(const rg_index& x) {
     const char* p = rg_rec.prefix;
-    gen_printf(gen_init, " ddf_setidx(&%s_i_%s,%s,\n  %s,%s,%s);\n", p, x.name, x.file, x.desc,
-               x.bfac, x.mksz);
-    gen_decl(gen_fmt("ddf_idx %s_i_%s;", p, x.name));
+    gen_put(gen_init, {" ddf_setidx(&", p, "_i_", x.name, ",", x.file, ",\n  ", x.desc, ",", x.bfac, ",",
+                       x.mksz, ");\n"});
+    gen_decl({"ddf_idx ", p, "_i_", x.name, ";"});
 }
 
 void rg_wrkeysline() {
@@ -131,35 +132,34 @@ void rg_wrkeysline() {
 }
 
 void rg_wrkeys() {
-    const char* p = rg_rec.prefix;
+    const std::string_view p = rg_rec.prefix;
     gen_puts(gen_hdr, "/* Key generation functions. */\n\n");
     gen_puts(gen_alloc, "/* Keys. */\n\n");
     gen_puts(gen_ext, "/* Keys. */\n\n");
     gen_puts(gen_init, " /* Define keys. */\n");
     for (const auto& k : rg_keys) {
-        const char* n = k->name;
-        gen_decl(gen_fmt("ddf_key %s_k_%s;", p, n));
-        gen_decl(gen_fmt("pl_uc %s_ko_%s[%s];", p, n, k->bufsiz));
-        gen_decl(gen_fmt("pl_uc %s_kn_%s[%s];", p, n, k->bufsiz), true);
+        const std::string_view n = k->name;
+        gen_decl({"ddf_key ", p, "_k_", n, ";"});
+        gen_decl({"pl_uc ", p, "_ko_", n, "[", k->bufsiz, "];"});
+        gen_decl({"pl_uc ", p, "_kn_", n, "[", k->bufsiz, "];"}, true);
         const std::string fnc = rg_keyfnc(*k);
-        gen_printf(gen_hdr, "int %s(ddf_rep rep,pl_str buf);\n", fnc.c_str());
-        gen_printf(gen_init, " ddf_setkey(&%s_k_%s,(pl_fnc)%s,&%s_i_%s,\n", p, n, fnc.c_str(), p,
-                   k->index->name);
-        gen_printf(gen_init, "  %s_ko_%s,%s_kn_%s,sizeof(%s_kn_%s));\n", p, n, p, n, p, n);
+        gen_put(gen_hdr, {"int ", fnc, "(ddf_rep rep,pl_str buf);\n"});
+        gen_put(gen_init, {" ddf_setkey(&", p, "_k_", n, ",(pl_fnc)", fnc, ",&", p, "_i_", k->index->name, ",\n"});
+        gen_put(gen_init, {"  ", p, "_ko_", n, ",", p, "_kn_", n, ",sizeof(", p, "_kn_", n, "));\n"});
     }
     gen_puts(gen_init, " /* Check everything went okay. */\n");
     gen_puts(gen_init, " return ddf_setup_res();\n}\n\n");
     gen_puts(gen_init, "/* Key building functions. */\n\n");
     for (const auto& k : rg_keys) {
         if (k->fields.empty()) continue;
-        gen_printf(gen_init, "int %s_kf_%s(ddf_rep rep,pl_str buf)\n", p, k->name);
-        gen_printf(gen_init, "{\n return ddf_keystr(rep,buf,%s,%s,", k->prefix, k->min);
-        for (const rg_keyfld& kf : k->fields) gen_printf(gen_init, "%s_fn.%s,", p, kf.field->name);
+        gen_put(gen_init, {"int ", p, "_kf_", k->name, "(ddf_rep rep,pl_str buf)\n"});
+        gen_put(gen_init, {"{\n return ddf_keystr(rep,buf,", k->prefix, ",", k->min, ","});
+        for (const rg_keyfld& kf : k->fields) gen_put(gen_init, {p, "_fn.", kf.field->id(), ","});
         gen_puts(gen_init, "NULL);\n}\n\n");
     }
 }
 
 void rg_copycode() {
     gen_puts(gen_init, "/* Inline code. */\n");
-    while (gen_getline() == 0) gen_printf(gen_init, "%s\n", gen_line);
+    while (gen_getline() == 0) gen_put(gen_init, {gen_line, "\n"});
 }

@@ -7,6 +7,7 @@
 #include "iol.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -197,6 +198,30 @@ constexpr bool stops(std::uint8_t b) {
 // take(bytes, n), in pieces; the caller decides what to keep. Returns the
 // bytes consumed, 0 at the end of the input or at a Ctrl-Z, negative when
 // the platform read fails.
+// The first byte of w[i, end) that stops the line reader, or end. Eight
+// bytes at a time while eight are left, taken as a little-endian word: the
+// zero-byte test below flags the bytes of a word that equal LF, byte 138 or
+// Ctrl-Z, and its lowest flag is always a true one (a false flag can only
+// stand above a true one), so that flag is the first stop byte.
+std::int16_t find_stop(const std::uint8_t* w, std::int16_t i, std::int16_t end) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    const auto zeros = [](std::uint64_t x, std::uint8_t b) {
+        const std::uint64_t y = x ^ (ones * b);
+        return (y - ones) & ~y & highs;
+    };
+    while (end - i >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, w + i, sizeof x);
+        if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+        const std::uint64_t hit = zeros(x, line_feed) | zeros(x, line_feed_high) | zeros(x, ctrl_z);
+        if (hit != 0) return static_cast<std::int16_t>(i + std::countr_zero(hit) / 8);
+        i = static_cast<std::int16_t>(i + 8);
+    }
+    while (i < end && !stops(w[i])) ++i;
+    return i;
+}
+
 template <class Take>
 std::int64_t read_line(iol_file* f, Take&& take) {
     if (!is_read_stream(f)) return -1;
@@ -211,9 +236,8 @@ std::int64_t read_line(iol_file* f, Take&& take) {
             f->pos = 0;
         }
         const std::uint8_t* w = f->buffer;
-        std::int16_t i = f->pos;
         const std::int16_t end = f->count;
-        while (i < end && !stops(w[i])) ++i;
+        std::int16_t i = find_stop(w, f->pos, end);
         if (i == end) {
             take(w + f->pos, static_cast<std::size_t>(i - f->pos));
             consumed += i - f->pos;

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <new>
 #include <span>
@@ -163,4 +164,15 @@ typename std::unique_ptr<T>::pointer jmp_adopt(std::vector<std::unique_ptr<T>>& 
 template <class T>
 T* jmp_append(std::vector<std::unique_ptr<T>>& list) {
     return jmp_adopt(list, jmp_new<T>());
+}
+
+// The same for a list that holds its records itself, in place (a deque: a
+// record never moves once it is there, and thousands of them take a few
+// allocations rather than one each).
+template <class T>
+T* jmp_append(std::deque<T>& list) {
+    if (jmp_allocfault()) return nullptr;
+    T* rec = nullptr;
+    if (!jmp_tryalloc([&] { rec = &list.emplace_back(); })) return nullptr;
+    return rec;
 }

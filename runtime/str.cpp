@@ -19,6 +19,18 @@ inline bool is_quote(byte b) { return b == '"' || b == '\''; }
 // Directory separators of a path: DOS had '\' and the drive colon, Linux '/'.
 inline bool is_separator(byte b) { return b == '\\' || b == ':' || b == '/'; }
 
+// The bytes that the line cleaner has to look at: the end, the bytes with
+// bit 7 set, the quotes and the comment mark. Every other byte stays as it
+// is, so runs of them are passed over by a table look-up per byte.
+struct clean_table {
+    bool stop[256] = {};
+    constexpr clean_table() {
+        stop[0] = stop['"'] = stop['\''] = stop['!'] = true;
+        for (int b = 0x80; b < 256; ++b) stop[b] = true;
+    }
+};
+constexpr clean_table clean_stops;
+
 }  // namespace
 
 // ---- strings and memory ------------------------------------------------------
@@ -220,6 +232,7 @@ std::int16_t str_cleanline(char* line) {
     char* p = line;
     byte quote = 0;
     for (;; ++p) {
+        while (!clean_stops.stop[at(p)]) ++p;
         const byte b = static_cast<byte>(at(p) & 0x7F);
         *p = static_cast<char>(b);
         if (b == 0) break;
@@ -257,14 +270,11 @@ std::int16_t str_word(const char** cursor, char* out, std::uint16_t size) {
         text.end();
         return str_eol;
     }
-    const char* p = *cursor;
-    for (;;) {
-        const byte b = at(p);
-        if (b <= 0x20) break;
-        ++p;
-        text.put(b);
-        if (b == '=') break;  // "name=" is a word of its own
-    }
+    const char* start = *cursor;
+    const char* p = start;
+    while (at(p) > 0x20 && at(p) != '=') ++p;
+    if (at(p) == '=') ++p;  // "name=" is a word of its own
+    text.put(start, static_cast<std::size_t>(p - start));
     *cursor = p;
     text.end();
     return 0;
@@ -294,7 +304,9 @@ std::int16_t str_token(const char** cursor, char* out, std::uint16_t size) {
             if (b == first) break;
         }
     } else {
-        while (at(p) > 0x20) text.put(at(p++));
+        const char* start = p;
+        while (at(p) > 0x20) ++p;
+        text.put(start, static_cast<std::size_t>(p - start));
     }
     *cursor = p;
     text.end();

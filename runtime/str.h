@@ -3,7 +3,9 @@
 // never allocate and never print. Bytes compare as unsigned values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // A text field of a given size (the NUL counted) being filled byte by byte:
 // bytes are stored while there is room and dropped after it, so a word that
@@ -15,6 +17,14 @@ public:
         : out_(out), size_(size), room_(size == 0 ? 0 : static_cast<std::uint16_t>(size - 1)) {}
     void put(unsigned char b) {
         if (stored_ < room_) out_[stored_++] = static_cast<char>(b);
+    }
+    // n bytes at once, as n calls of put would store them.
+    void put(const char* bytes, std::size_t n) {
+        const std::size_t left = static_cast<std::size_t>(room_ - stored_);
+        const std::size_t k = n < left ? n : left;
+        if (k == 0) return;
+        std::memcpy(out_ + stored_, bytes, k);
+        stored_ = static_cast<std::uint16_t>(stored_ + k);
     }
     void end() {
         if (size_ != 0) out_[stored_] = '\0';

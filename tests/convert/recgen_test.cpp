@@ -134,9 +134,9 @@ TEST_F(recgen_run, type_codes_and_their_numbers) {
         definition(std::string("f typ=") + g.type + "\nindexes\nkeys\ncode\n");
         ASSERT_EQ(run(), 0);
         ASSERT_EQ(rg_fields.size(), 1u);
-        EXPECT_EQ(rg_fields[0]->type, g.code);
+        EXPECT_EQ(rg_fields[0].type, g.code);
         if (g.number >= 0) {
-            EXPECT_EQ(rg_fields[0]->number, g.number);
+            EXPECT_EQ(rg_fields[0].number, g.number);
         }
         EXPECT_EQ(rg_rec.size, g.bytes);
         for (int t = 0; t < rg_ntypes; ++t) EXPECT_EQ(rg_rec.used[t], t == g.code) << t;
@@ -222,10 +222,10 @@ TEST_F(recgen_run, references_find_the_first_definition) {
     ASSERT_EQ(rg_keys.size(), 1u);
     const rg_key& k = *rg_keys[0];
     ASSERT_EQ(k.fields.size(), 3u);
-    EXPECT_EQ(k.fields[0].field, rg_fields[0].get());
-    EXPECT_EQ(k.fields[1].field, rg_fields[1].get());
-    EXPECT_EQ(k.fields[2].field, rg_fields[0].get());
-    EXPECT_EQ(k.index, rg_indexes[0].get());
+    EXPECT_EQ(k.fields[0].field, &rg_fields[0]);
+    EXPECT_EQ(k.fields[1].field, &rg_fields[1]);
+    EXPECT_EQ(k.fields[2].field, &rg_fields[0]);
+    EXPECT_EQ(k.index, &rg_indexes[0]);
 }
 
 // The definitions of one run are gone when the next run starts.
