@@ -137,24 +137,32 @@ void rg_wrkeys() {
     gen_puts(gen_alloc, "/* Keys. */\n\n");
     gen_puts(gen_ext, "/* Keys. */\n\n");
     gen_puts(gen_init, " /* Define keys. */\n");
-    for (const auto& k : rg_keys) {
-        const std::string_view n = k->name;
+    for (const auto& key : rg_keys) {
+        const rg_key& k = *key;
+        const std::string_view n = k.name;
         gen_decl({"ddf_key ", p, "_k_", n, ";"});
-        gen_decl({"pl_uc ", p, "_ko_", n, "[", k->bufsiz, "];"});
-        gen_decl({"pl_uc ", p, "_kn_", n, "[", k->bufsiz, "];"}, true);
-        const std::string fnc = rg_keyfnc(*k);
+        gen_decl({"pl_uc ", p, "_ko_", n, "[", k.bufsiz, "];"});
+        gen_decl({"pl_uc ", p, "_kn_", n, "[", k.bufsiz, "];"}, true);
+        const std::string fnc = rg_keyfnc(k);
         gen_put(gen_hdr, {"int ", fnc, "(ddf_rep rep,pl_str buf);\n"});
-        gen_put(gen_init, {" ddf_setkey(&", p, "_k_", n, ",(pl_fnc)", fnc, ",&", p, "_i_", k->index->name, ",\n"});
+        gen_put(gen_init, {" ddf_setkey(&", p, "_k_", n, ",(pl_fnc)", fnc, ",&", p, "_i_", k.index->name, ",\n"});
         gen_put(gen_init, {"  ", p, "_ko_", n, ",", p, "_kn_", n, ",sizeof(", p, "_kn_", n, "));\n"});
     }
     gen_puts(gen_init, " /* Check everything went okay. */\n");
     gen_puts(gen_init, " return ddf_setup_res();\n}\n\n");
     gen_puts(gen_init, "/* Key building functions. */\n\n");
-    for (const auto& k : rg_keys) {
-        if (k->fields.empty()) continue;
-        gen_put(gen_init, {"int ", p, "_kf_", k->name, "(ddf_rep rep,pl_str buf)\n"});
-        gen_put(gen_init, {"{\n return ddf_keystr(rep,buf,", k->prefix, ",", k->min, ","});
-        for (const rg_keyfld& kf : k->fields) gen_put(gen_init, {p, "_fn.", kf.field->id(), ","});
+    const std::string member = std::string(p) + "_fn.";
+    for (std::size_t i = 0; i < rg_keys.size(); ++i) {
+        const rg_key& k = *rg_keys[i];
+        // The fields a key names lie anywhere in the record; asking for the
+        // next key's fields now lets their names come in while this key is
+        // written, rather than one after another as each is reached.
+        if (i + 1 < rg_keys.size())
+            for (const rg_keyfld& kf : rg_keys[i + 1]->fields) __builtin_prefetch(kf.field);
+        if (k.fields.empty()) continue;
+        gen_put(gen_init, {"int ", p, "_kf_", k.name, "(ddf_rep rep,pl_str buf)\n"});
+        gen_put(gen_init, {"{\n return ddf_keystr(rep,buf,", k.prefix, ",", k.min, ","});
+        for (const rg_keyfld& kf : k.fields) gen_put(gen_init, {member, kf.field->id(), ","});
         gen_puts(gen_init, "NULL);\n}\n\n");
     }
 }
