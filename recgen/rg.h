@@ -72,10 +72,13 @@ struct rg_keyfld {
 struct rg_key {
     char name[rg_namesize];
     const rg_index* index;  // must be given
-    char prefix[rg_textsize];
-    char bufsiz[rg_textsize];
-    char fnc[rg_textsize];
-    char min[rg_textsize];
+    // The option texts as written, up to 139 characters each. A key keeps
+    // them at their length: most are a few characters, and a definition may
+    // hold thousands of keys.
+    std::string prefix;
+    std::string bufsiz;
+    std::string fnc;
+    std::string min;
     std::vector<rg_keyfld> fields;  // in fld= order
 };
 
@@ -187,7 +190,7 @@ void rg_run();  // the driver: the four sections in order
 // ---- header section and fields ----------------------------------------------------
 
 void rg_headsec();
-void rg_deffield(const char* name);
+void rg_deffield(std::string_view name);
 const rg_field* rg_findfield(const char* name);
 
 // ---- index and key sections ---------------------------------------------------------

@@ -83,9 +83,9 @@ void rg_headsec() {
     char word[gen_linesize];
     while (gen_nextcmd(word, sizeof word, "indexes", "? Unexpected EOF before 'indexes' section")) {
         // Every command ends in '=': any other word names a field.
-        const std::uint16_t len = str_len(word);
-        if (len == 0 || word[len - 1] != '=') {
-            rg_deffield(word);
+        const std::string_view w(word);
+        if (w.empty() || w.back() != '=') {
+            rg_deffield(w);
             continue;
         }
         if (str_eq(word, "prefix=")) {
@@ -107,19 +107,18 @@ void rg_headsec() {
     rg_wrinithead();
 }
 
-void rg_deffield(const char* name) {
+void rg_deffield(std::string_view name) {
     rg_field* f = jmp_append(rg_fields);
     if (f == nullptr) gen_error("? Out of memory defining field");
     // The count and the size are 16-bit numbers in the generated code; past
     // them the C would not compile (or would mean another record).
     if (rg_rec.count == INT16_MAX) gen_error("? Record too large");
     rg_rec.count = static_cast<std::int16_t>(rg_rec.count + 1);
-    const std::size_t len = std::strlen(name);
-    if (len > rg_namesize - 1u) gen_error("? Field name too long");
-    str_cpy(f->name, name);
-    f->namelen = static_cast<std::uint8_t>(len);
-    if (!rg_fieldnames.add(*f))
-        gen_error("? Out of memory defining field");
+    if (name.size() > rg_namesize - 1u) gen_error("? Field name too long");
+    std::memcpy(f->name, name.data(), name.size());
+    f->name[name.size()] = '\0';
+    f->namelen = static_cast<std::uint8_t>(name.size());
+    if (!rg_fieldnames.add(*f)) gen_error("? Out of memory defining field");
 
     char word[rg_namesize];
     if (gen_getcmd(word, sizeof word) != 0) gen_error("? Missing type definition for field");
@@ -127,12 +126,14 @@ void rg_deffield(const char* name) {
     char value[rg_namesize];
     gen_getval(value, sizeof value);
 
-    // Codes with a number, in the order they are tested, then those without.
+    // Codes with a number, in the order they are tested (by their first
+    // two characters), then those without (by the whole value).
     static const rg_type numbered[] = {rg_st, rg_rs, rg_sh, rg_ln, rg_fl, rg_db};
     static const rg_type plain[] = {rg_ch, rg_dt, rg_tm};
     bool found = false;
     for (rg_type t : numbered) {
-        if (std::strncmp(value, rg_typecode[t], 2) == 0) {
+        const char* code = rg_typecode[t];
+        if (value[0] == code[0] && value[1] == code[1]) {
             f->type = t;
             f->number = rg_typenum(value + 2);
             found = true;

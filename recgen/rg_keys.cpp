@@ -30,6 +30,14 @@ void rg_idxsec() {
 }
 
 void rg_keysec() {
+    // The option texts of the key line being read, at their full size.
+    char prefix[rg_textsize];
+    char bufsiz[rg_textsize];
+    char fnc[rg_textsize];
+    char min[rg_textsize];
+    const gen_option options[] = {
+        {"prefix=", prefix}, {"bufsiz=", bufsiz}, {"min=", min}, {"fnc=", fnc}};
+
     char name[rg_namesize];
     while (gen_nextcmd(name, sizeof name, "code", "? Unexpected EOF before 'code' section")) {
 
@@ -37,12 +45,10 @@ void rg_keysec() {
         if (k == nullptr) gen_error("? Out of memory defining key");
         str_cpy(k->name, name);
         k->index = nullptr;
-        str_cpy(k->prefix, "\"\"");
-        str_cpy(k->bufsiz, "ddf_kb_siz");
-        k->fnc[0] = '\0';
-        str_cpy(k->min, "1");
-        const gen_option options[] = {
-            {"prefix=", k->prefix}, {"bufsiz=", k->bufsiz}, {"min=", k->min}, {"fnc=", k->fnc}};
+        str_cpy(prefix, "\"\"");
+        str_cpy(bufsiz, "ddf_kb_siz");
+        fnc[0] = '\0';
+        str_cpy(min, "1");
 
         char word[rg_textsize];
         while (gen_getcmd(word, sizeof word) == 0) {
@@ -60,8 +66,15 @@ void rg_keysec() {
             }
         }
         if (k->index == nullptr) gen_error("? Missing 'index=' option in 'key' command");
-        if (k->fnc[0] == '\0' && k->fields.empty())
+        if (fnc[0] == '\0' && k->fields.empty())
             gen_error("? Either 'fld=' or 'fnc=' must be given in 'key' command");
+        const bool kept = !jmp_allocfault() && jmp_tryalloc([&] {
+            k->prefix = prefix;
+            k->bufsiz = bufsiz;
+            k->fnc = fnc;
+            k->min = min;
+        });
+        if (!kept) gen_error("? Out of memory defining key");
     }
     rg_wrkeys();
 }

@@ -69,7 +69,8 @@ TEST_F(recgen_run, out_of_memory_at_every_allocation) {
         int line;
     };
     // A field and an index take two allocations each: the definition and
-    // its entry in the names.
+    // its entry in the names. A key takes one for its record, one for each
+    // key field and one for its option texts.
     const std::vector<failure> expected = {
         {"? Out of memory defining field", 2},
         {"? Out of memory defining field", 2},
@@ -82,6 +83,8 @@ TEST_F(recgen_run, out_of_memory_at_every_allocation) {
         {"? Out of memory defining key", 8},
         {"? Out of memory defining field for key", 8},
         {"? Out of memory defining field for key", 8},
+        {"? Out of memory defining key", 8},
+        {"? Out of memory defining key", 9},
         {"? Out of memory defining key", 9},
     };
     definition(joined(definition_lines));
