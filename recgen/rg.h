@@ -98,7 +98,7 @@ extern std::vector<std::unique_ptr<rg_key>> rg_keys;
 template <class T>
 class rg_names {
 public:
-    explicit rg_names(const std::deque<T>& defs) : defs_(defs) {}
+    explicit constexpr rg_names(const std::deque<T>& defs) : defs_(defs) {}
 
     // Enters the definition last added to the list under its name, unless
     // the name is taken; false when there is no memory for it.

@@ -1,8 +1,11 @@
 // The converter frame: command line and file names, logical lines, the
 // scanners, the error report and the rule that no output survives an error.
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -166,6 +169,36 @@ TEST_F(frame, successful_close_keeps_the_four_outputs) {
     EXPECT_EQ(read_file(dir / "t.dx"), "x\n");
     EXPECT_EQ(read_file(dir / "t.di"), "i\n");
     EXPECT_EQ(transcript(), recgen_banner);
+}
+
+// Lines put together from pieces give the bytes that printf gives for the
+// same texts and numbers: pieces of every length from none to past the
+// short-copy sizes, numbers of every sign and width, lines that cross the
+// end of a block, and declarations into both declaration files.
+TEST_F(frame, pieces_give_the_bytes_of_the_formatted_text) {
+    input("line\n");
+    open();
+    const std::string letters(40, 'p');
+    const int numbers[] = {0, 7, -1, 255, -32768, 32767, INT_MAX, INT_MIN};
+    std::string want;
+    char line[128];
+    for (int i = 0; i < 9000; ++i) {
+        const std::string_view a(letters.data(), static_cast<std::size_t>(i % 41));
+        const std::string b(static_cast<std::size_t>(i % 19), 'q');
+        const int n = numbers[i % std::size(numbers)];
+        gen_put(gen_hdr, {a, "<", n, ">", b, "\n"});
+        std::snprintf(line, sizeof line, "%.*s<%d>%s\n", static_cast<int>(a.size()), a.data(), n, b.c_str());
+        want += line;
+    }
+    gen_decl({"int x", 12, ";"});
+    gen_decl({"char y[", -3, "];"}, true);
+    gen_close();
+    jmp_term();
+    running = false;
+    ASSERT_GT(want.size(), 3u * 65536u);
+    EXPECT_EQ(read_file(dir / "t.dh"), want);
+    EXPECT_EQ(read_file(dir / "t.da"), "int x12;\nchar y[-3];\n\n");
+    EXPECT_EQ(read_file(dir / "t.dx"), "extern int x12;\nextern char y[-3];\n\n");
 }
 
 TEST_F(frame, recgen_profile) {
