@@ -271,6 +271,8 @@ gen_piece::gen_piece(int number) : data_(digits_) {
     size_ = static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, number).ptr - digits_);
 }
 
+namespace {
+
 // Copies a piece into the buffer. Most pieces are a few bytes long, which
 // two overlapping fixed-size moves copy without a call into the library.
 inline void gen_copy(char* to, const char* from, std::size_t n) {
@@ -289,21 +291,26 @@ inline void gen_copy(char* to, const char* from, std::size_t n) {
     }
 }
 
+}  // namespace
+
 void gen_put(gen_outfile which, std::initializer_list<gen_piece> pieces) {
     assert(which >= 0 && which < gen_noutputs && gen_output[which].handle >= 0);
     gen_outstream& out = gen_output[which];
-    std::size_t total = 0;
-    for (const gen_piece& piece : pieces) total += piece.size();
-    if (total < sizeof out.buffer - out.count) {  // the usual case: all of it fits
-        char* to = out.buffer + out.count;
-        for (const gen_piece& piece : pieces) {
-            gen_copy(to, piece.data(), piece.size());
-            to += piece.size();
+    char* to = out.buffer + out.count;
+    const char* const end = out.buffer + sizeof out.buffer;
+    for (const gen_piece* p = pieces.begin(); p != pieces.end(); ++p) {
+        const std::size_t n = p->size();
+        if (n > static_cast<std::size_t>(end - to)) {
+            // The block fills up: this piece and the rest go the long way,
+            // which writes the block out.
+            out.count = static_cast<std::size_t>(to - out.buffer);
+            for (; p != pieces.end(); ++p) gen_write(which, p->data(), p->size());
+            return;
         }
-        out.count += total;
-        return;
+        gen_copy(to, p->data(), n);
+        to += n;
     }
-    for (const gen_piece& piece : pieces) gen_write(which, piece.data(), piece.size());
+    out.count = static_cast<std::size_t>(to - out.buffer);
 }
 
 void gen_decl(std::initializer_list<gen_piece> pieces, bool blank) {

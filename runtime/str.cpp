@@ -5,7 +5,9 @@
 // terminating NUL. None of these routines allocates or prints.
 #include "str.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -30,6 +32,32 @@ struct clean_table {
     }
 };
 constexpr clean_table clean_stops;
+
+// The first byte at or after p that the line cleaner has to look at; the
+// text's NUL, at end, is one. Eight bytes at a time while eight are left,
+// taken as a little-endian word: a byte with bit 7 set shows in its own top
+// bit, and the zero-byte test flags the bytes equal to NUL, a quote or '!'
+// (a false flag of that test can only stand above a true one, so the lowest
+// flag is a true one); the rest of the text byte by byte.
+const char* next_stop(const char* p, const char* end) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    const auto zeros = [](std::uint64_t x, byte b) {
+        const std::uint64_t y = x ^ (ones * b);
+        return (y - ones) & ~y & highs;
+    };
+    while (end - p >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, sizeof x);
+        if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+        const std::uint64_t hit =
+            (x & highs) | zeros(x, 0) | zeros(x, '"') | zeros(x, '\'') | zeros(x, '!');
+        if (hit != 0) return p + std::countr_zero(hit) / 8;
+        p += 8;
+    }
+    while (!clean_stops.stop[at(p)]) ++p;
+    return p;
+}
 
 }  // namespace
 
@@ -230,9 +258,10 @@ std::uint16_t str_fnpos(const char* path) {
 
 std::int16_t str_cleanline(char* line) {
     char* p = line;
+    const char* const end = line + std::strlen(line);
     byte quote = 0;
     for (;; ++p) {
-        while (!clean_stops.stop[at(p)]) ++p;
+        p += next_stop(p, end) - p;
         const byte b = static_cast<byte>(at(p) & 0x7F);
         *p = static_cast<char>(b);
         if (b == 0) break;
@@ -266,11 +295,13 @@ std::int16_t str_skipbl(const char** cursor) {
 
 std::int16_t str_word(const char** cursor, char* out, std::uint16_t size) {
     str_bounded text(out, size);
-    if (str_skipbl(cursor) == str_eol) {
+    const char* start = *cursor;
+    while (*start == ' ') ++start;
+    *cursor = start;
+    if (*start == '\0') {
         text.end();
         return str_eol;
     }
-    const char* start = *cursor;
     const char* p = start;
     while (at(p) > 0x20 && at(p) != '=') ++p;
     if (at(p) == '=') ++p;  // "name=" is a word of its own
