@@ -9,7 +9,9 @@
 #include <limits>
 #include <string_view>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -49,6 +51,11 @@ constexpr diag_rule rules[] = {
     {warning_text, has_warning}, {proto_text, has_proto},     {tlink_text, has_tlink},
     {warnnone_text, has_warnnone},
 };
+static_assert([] {
+    for (const diag_rule& r : rules)
+        if (r.text.size() < 4) return false;
+    return true;
+}(), "the word-wise comparison needs texts of four bytes or more");
 
 // A text that goes on past the end of a piece starts in the piece's last
 // overlap bytes (the longest text less one).
@@ -58,11 +65,41 @@ constexpr std::size_t overlap = proto_text.size() - 1;
 // stands as the blank the screen shows for it.
 constexpr std::uint8_t seen(std::uint8_t b) { return b == 0 ? ' ' : b; }
 
+// Eight or four bytes as the test sees them, each NUL made a blank: the
+// bit trick marks exactly the zero bytes (with bit 7) and moves each mark to
+// bit 5, which makes 0x00 into 0x20 and leaves every other byte alone.
+std::uint64_t seen_word(const std::uint8_t* p) {
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
+    return x | (~(((x & low7) + low7) | x | low7) >> 2);
+}
+std::uint32_t seen_half(const std::uint8_t* p) {
+    std::uint32_t x;
+    std::memcpy(&x, p, sizeof x);
+    constexpr std::uint32_t low7 = 0x7F7F7F7Fu;
+    return x | (~(((x & low7) + low7) | x | low7) >> 2);
+}
+template <class W>
+W text_word(std::string_view text, std::size_t at) {
+    W w;
+    std::memcpy(&w, text.data() + at, sizeof w);
+    return w;
+}
+
+// Whether the text stands at p (avail bytes from there on), a word at a
+// time; the last word overlaps the one before it. Every text is 4 bytes
+// long or more.
 bool same_at(const std::uint8_t* p, std::size_t avail, std::string_view text) {
-    if (avail < text.size()) return false;
-    for (std::size_t k = 0; k < text.size(); ++k)
-        if (seen(p[k]) != static_cast<std::uint8_t>(text[k])) return false;
-    return true;
+    const std::size_t len = text.size();
+    if (avail < len) return false;
+    if (len < 8) {
+        return seen_half(p) == text_word<std::uint32_t>(text, 0) &&
+               seen_half(p + len - 4) == text_word<std::uint32_t>(text, len - 4);
+    }
+    for (std::size_t k = 0; k + 8 < len; k += 8)
+        if (seen_word(p + k) != text_word<std::uint64_t>(text, k)) return false;
+    return seen_word(p + len - 8) == text_word<std::uint64_t>(text, len - 8);
 }
 
 // The verdict on a line from the texts it holds: "Error" unless it is the
@@ -105,45 +142,134 @@ std::uint8_t texts_at(const std::uint8_t* p, std::size_t avail) {
     return f;
 }
 
-// The first place at or after from where "Er", "Fa" or "Wa" starts, or n;
-// thirty-two bytes a step where the machine has the vector instructions.
-std::size_t next_candidate(const std::uint8_t* d, std::size_t from, std::size_t n) {
-    std::size_t i = from;
+// The places where "Er", "Fa" or "Wa" starts or a byte 138 (a line end)
+// stands: the hits. A search hands back the first stretch at or after the
+// place it starts from that holds one, with a bit for each hit in it. The
+// search runs over every byte of the log, so it goes as wide as the machine
+// allows: 64 bytes a step with the 256-bit vector instructions when the
+// processor has them, 32 with the 128-bit ones that every x86-64 has, else a
+// byte at a time.
+constexpr std::uint8_t high_end = 138;
+
+struct hit_block {
+    std::size_t base;     // the stretch's first byte; n when no hit is left
+    std::size_t width;    // the bytes it covers
+    std::uint64_t bits;   // bit k: a hit at base + k
+};
+
+hit_block hits_bytes(const std::uint8_t* d, std::size_t i, std::size_t n) {
+    for (; i < n; ++i) {
+        const std::uint8_t b = d[i];
+        if (b == high_end) return {i, 1, 1};
+        if (i + 1 == n) break;
+        const std::uint8_t c = d[i + 1];
+        if ((b == 'E' && c == 'r') || ((b == 'F' || b == 'W') && c == 'a')) return {i, 1, 1};
+    }
+    return {n, 0, 0};
+}
+
 #if defined(__SSE2__)
+hit_block hits_sse2(const std::uint8_t* d, std::size_t i, std::size_t n) {
     const __m128i cap_e = _mm_set1_epi8('E'), cap_f = _mm_set1_epi8('F'), cap_w = _mm_set1_epi8('W');
     const __m128i low_r = _mm_set1_epi8('r'), low_a = _mm_set1_epi8('a');
-    const auto pairs = [&](const std::uint8_t* q) {
+    const __m128i high = _mm_set1_epi8(static_cast<char>(high_end));
+    const auto hits = [&](const std::uint8_t* q) {
         const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
         const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
         const __m128i er = _mm_and_si128(_mm_cmpeq_epi8(v0, cap_e), _mm_cmpeq_epi8(v1, low_r));
         const __m128i fw = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(v0, cap_f), _mm_cmpeq_epi8(v0, cap_w)),
                                          _mm_cmpeq_epi8(v1, low_a));
-        return _mm_or_si128(er, fw);
+        return _mm_or_si128(_mm_or_si128(er, fw), _mm_cmpeq_epi8(v0, high));
     };
     for (; i + 33 <= n; i += 32) {
-        const __m128i m0 = pairs(d + i), m1 = pairs(d + i + 16);
+        const __m128i m0 = hits(d + i), m1 = hits(d + i + 16);
         if (_mm_movemask_epi8(_mm_or_si128(m0, m1)) != 0) {
             const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(m0)) |
                               (static_cast<std::uint32_t>(_mm_movemask_epi8(m1)) << 16);
-            return i + static_cast<std::size_t>(std::countr_zero(bits));
+            return {i, 32, bits};
         }
     }
-#endif
-    for (; i + 1 < n; ++i) {
-        const std::uint8_t b = d[i], c = d[i + 1];
-        if ((b == 'E' && c == 'r') || ((b == 'F' || b == 'W') && c == 'a')) return i;
-    }
-    return n;
+    return hits_bytes(d, i, n);
 }
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// A byte set in the result for each hit among the 32 bytes at q.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i hits_of32(const std::uint8_t* q) {
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 1));
+    const __m256i er = _mm256_and_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8('E')),
+                                        _mm256_cmpeq_epi8(v1, _mm256_set1_epi8('r')));
+    const __m256i fw = _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8('F')),
+                                                        _mm256_cmpeq_epi8(v0, _mm256_set1_epi8('W'))),
+                                        _mm256_cmpeq_epi8(v1, _mm256_set1_epi8('a')));
+    const __m256i high = _mm256_cmpeq_epi8(v0, _mm256_set1_epi8(static_cast<char>(high_end)));
+    return _mm256_or_si256(_mm256_or_si256(er, fw), high);
+}
+
+[[gnu::target("avx2")]] hit_block hits_avx2(const std::uint8_t* d, std::size_t i, std::size_t n) {
+    for (; i + 65 <= n; i += 64) {
+        const __m256i m0 = hits_of32(d + i), m1 = hits_of32(d + i + 32);
+        const __m256i any = _mm256_or_si256(m0, m1);
+        if (!_mm256_testz_si256(any, any)) {
+            const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(m0));
+            const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(m1));
+            return {i, 64, low | (static_cast<std::uint64_t>(high) << 32)};
+        }
+    }
+    return hits_sse2(d, i, n);
+}
+#endif
+
+using hit_search = hit_block (*)(const std::uint8_t*, std::size_t, std::size_t);
+
+hit_search widest_search() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return hits_avx2;
+#endif
+#if defined(__SSE2__)
+    return hits_sse2;
+#else
+    return hits_bytes;
+#endif
+}
+
+const hit_search search_hits = widest_search();
+
+// The hits of one piece in order: a stretch found by the search is used up
+// bit by bit before the search goes on after it.
+class hit_cursor {
+public:
+    hit_cursor(const std::uint8_t* d, std::size_t n) : d_(d), n_(n) {}
+
+    // The first hit at or after from, or n.
+    std::size_t next(std::size_t from) {
+        if (from >= block_.base && from - block_.base < block_.width) {
+            const std::uint64_t rest = block_.bits & (~std::uint64_t{0} << (from - block_.base));
+            if (rest != 0) return block_.base + static_cast<std::size_t>(std::countr_zero(rest));
+            from = block_.base + block_.width;
+        }
+        if (from >= n_) return n_;
+        block_ = search_hits(d_, from, n_);
+        return block_.bits != 0 ? block_.base + static_cast<std::size_t>(std::countr_zero(block_.bits)) : n_;
+    }
+
+private:
+    const std::uint8_t* d_;
+    std::size_t n_;
+    hit_block block_{0, 0, 0};
+};
 
 std::size_t index_of(const void* hit, const std::uint8_t* base) {
     return static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - base);
 }
 
-// Whether the prototype warning's text is among the n bytes at p.
+// Whether the prototype warning's text is among the n bytes at p: tried
+// at each 'C' (lines are short, and hold few).
 bool holds_proto(const std::uint8_t* p, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
-        const void* hit = memmem(p + i, n - i, "Call", 4);
+        const void* hit = std::memchr(p + i, proto_text[0], n - i);
         if (hit == nullptr) return false;
         i = index_of(hit, p);
         if (same_at(p + i, n - i, proto_text)) return true;
@@ -151,46 +277,35 @@ bool holds_proto(const std::uint8_t* p, std::size_t n) {
     return false;
 }
 
-// The line ends of one piece: LF found as it is asked for, byte 138 (rare)
-// through the next one found ahead.
+// The LF line ends of one piece. A byte 138 ends a line too; the search for
+// text starts stops at each one, so between the places it stops at there is
+// none, and the sifter ends a line at one where it meets it.
 class line_ends {
 public:
     line_ends(const std::uint8_t* d, std::size_t n) : d_(d), n_(n) {}
 
-    // The index of the first line end at or after from, or n.
-    std::size_t next(std::size_t from) {
+    // The index of the first LF at or after from, or n.
+    std::size_t next(std::size_t from) const {
         if (from >= n_) return n_;
         const void* lf = std::memchr(d_ + from, '\n', n_ - from);
-        return std::min(lf == nullptr ? n_ : index_of(lf, d_), high_from(from));
+        return lf == nullptr ? n_ : index_of(lf, d_);
     }
 
-    // The index after the last line end in [from, to), or from when none.
-    std::size_t after_last(std::size_t from, std::size_t to) {
-        std::size_t start = from;
-        if (to > from) {
-            const void* lf = memrchr(d_ + from, '\n', to - from);
-            if (lf != nullptr) start = index_of(lf, d_) + 1;
-        }
-        for (std::size_t h = high_from(start); h < to; h = high_from(h + 1)) start = h + 1;
-        return start;
+    // The index after the last LF in [from, to), or from when none. Texts
+    // mostly stand at or near the start of their line, so the bytes just
+    // before to are looked at one by one first.
+    std::size_t after_last(std::size_t from, std::size_t to) const {
+        const std::size_t near = to - std::min<std::size_t>(to - from, 32);
+        std::size_t k = to;
+        while (k > near && d_[k - 1] != '\n') --k;
+        if (k > near || k == from) return k;
+        const void* lf = memrchr(d_ + from, '\n', near - from);
+        return lf == nullptr ? from : index_of(lf, d_) + 1;
     }
 
 private:
-    // The first byte 138 at or after from, or n.
-    std::size_t high_from(std::size_t from) {
-        if (from >= n_) return n_;
-        if (!high_known_ || high_ < from) {
-            const void* h = std::memchr(d_ + from, 138, n_ - from);
-            high_ = h == nullptr ? n_ : index_of(h, d_);
-            high_known_ = true;
-        }
-        return high_;
-    }
-
     const std::uint8_t* d_;
     std::size_t n_;
-    std::size_t high_ = 0;
-    bool high_known_ = false;
 };
 
 // Lists one offending line. A line end, CR LF or the bare LF of a log
@@ -285,18 +400,27 @@ void diag_sifter::finish(const std::uint8_t* from, std::size_t n) {
 void diag_sifter::feed(const std::uint8_t* d, std::size_t n) {
     if (n == 0) return;
     line_ends ends(d, n);
-    std::size_t cand = next_candidate(d, 0, n);
+    hit_cursor hits(d, n);
+    std::size_t cand = hits.next(0);
     std::size_t ls = 0;  // the current line's first byte in this piece
-    std::size_t le = 0;  // the index of its end, or n when it goes on
+    std::size_t le = 0;  // the index of its LF, or n when it goes on
     bool in_line = open_;
     if (open_) {
+        std::size_t head = 0;  // its bytes in this piece, as far as a text can reach
+        while (head < n && head < overlap && d[head] != '\n' && d[head] != high_end) ++head;
+        test_join(d, head);
         le = ends.next(0);
-        test_join(d, le);
     }
     std::size_t p = 0;  // the bytes before p belong to lines already judged
     for (;;) {
         if (in_line) {
-            for (; cand < le; cand = next_candidate(d, cand + 1, n)) flags_ |= texts_at(d + cand, n - cand);
+            for (; cand < le; cand = hits.next(cand + 1)) {
+                if (d[cand] == high_end) {
+                    le = cand;  // the line ends before its LF
+                    break;
+                }
+                flags_ |= texts_at(d + cand, n - cand);
+            }
             if (le == n) {
                 carry(d + ls, n - ls);
                 return;
@@ -304,6 +428,12 @@ void diag_sifter::feed(const std::uint8_t* d, std::size_t n) {
             finish(d + ls, le + 1 - ls);
             p = le + 1;
             in_line = false;
+            if (cand == le) cand = hits.next(cand + 1);
+        }
+        // A byte 138 between the lines that are judged only ends a line.
+        while (cand < n && d[cand] == high_end) {
+            p = cand + 1;
+            cand = hits.next(p);
         }
         if (cand >= n) {
             // Nothing from p on can make a line bad; only the last line,

@@ -138,6 +138,9 @@ TEST(diag_sifter, judges_every_line_as_the_line_test_does) {
         "Warning: use /e with TLINK", "Warning messages:  None", "Warning messages:", "  None", " ", "x",
         "Compiling CUSTPAGE.C:", "\r\n", "\n", "\r", "\x8A", std::string("\0", 1), "Er", "Wa", "Fa",
         "E", "W", "F", "a", "r",
+        // A NUL stands for the blank the screen shows for it.
+        std::string("Warning\0messages:  None", 23), std::string("Call to\0function with no prototype", 34),
+        std::string("Error messages:   \0None", 23), std::string("Warning:\0use /e with TLINK", 26),
     };
     std::mt19937 rng(2026);
     for (int c = 0; c < 4000; ++c) {
