@@ -223,19 +223,31 @@ hit_block hits_sse2(const std::uint8_t* d, std::size_t i, std::size_t n) {
 
 using hit_search = hit_block (*)(const std::uint8_t*, std::size_t, std::size_t);
 
-hit_search widest_search() {
-#if defined(__x86_64__) && defined(__GNUC__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return hits_avx2;
-#endif
+// The search of the given width, or null when this build or processor has
+// none.
+hit_search search_of_width(int width) {
+    switch (width) {
+    case 1: return hits_bytes;
 #if defined(__SSE2__)
-    return hits_sse2;
-#else
-    return hits_bytes;
+    case 32: return hits_sse2;
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+    case 64:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") ? hits_avx2 : nullptr;
+#endif
+    default: return nullptr;
+    }
 }
 
-const hit_search search_hits = widest_search();
+int widest_width() {
+    for (const int width : {64, 32})
+        if (search_of_width(width) != nullptr) return width;
+    return 1;
+}
+
+int search_width = widest_width();
+hit_search search_hits = search_of_width(search_width);
 
 // The hits of one piece in order: a stretch found by the search is used up
 // bit by bit before the search goes on after it.
@@ -350,6 +362,16 @@ void hold(std::string& to, const std::uint8_t* from, std::size_t n, std::size_t 
 // that goes on into the next piece keeps its flags, its first diag_hold
 // bytes and its last bytes, so that a text cut by the end of a piece is
 // still found.
+
+int diag_search_width() { return search_width; }
+
+bool diag_set_search_width(int width) {
+    const hit_search search = search_of_width(width);
+    if (search == nullptr) return false;
+    search_width = width;
+    search_hits = search;
+    return true;
+}
 
 void diag_sifter::start_line() {
     open_ = false;

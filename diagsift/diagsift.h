@@ -52,6 +52,13 @@ private:
     std::uint8_t last_ = 0;    // its last byte so far
 };
 
+// The search for the places where a text can start goes 64 bytes a step
+// where the processor has 256-bit vectors, 32 with 128-bit ones, else one;
+// the widest there is is taken at start. A test takes each in turn; false
+// when this build or processor lacks that width.
+int diag_search_width();
+bool diag_set_search_width(int width);
+
 // The whole run; returns the exit status of a clean file (0). Every failure
 // ends the program with status 1.
 int diag_main(int argc, char** argv);

@@ -143,7 +143,14 @@ TEST(diag_sifter, judges_every_line_as_the_line_test_does) {
         std::string("Error messages:   \0None", 23), std::string("Warning:\0use /e with TLINK", 26),
     };
     std::mt19937 rng(2026);
-    for (int c = 0; c < 4000; ++c) {
+    struct width_back {
+        int width;
+        ~width_back() { diag_set_search_width(width); }
+    } back{diag_search_width()};
+    for (int c = 0; c < 6000; ++c) {
+        // Every width of the search this machine has, in turn.
+        const int width = (c % 3 == 0) ? 1 : (c % 3 == 1) ? 32 : 64;
+        if (!diag_set_search_width(width)) continue;
         std::string data;
         const int n = static_cast<int>(rng() % 60);
         for (int k = 0; k < n; ++k) {
