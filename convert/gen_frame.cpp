@@ -314,7 +314,7 @@ void gen_put(gen_outfile which, std::initializer_list<gen_piece> pieces) {
 }
 
 void gen_decl(std::initializer_list<gen_piece> pieces, bool blank) {
-    const char* end = blank ? "\n\n" : "\n";
+    const std::string_view end = blank ? "\n\n" : "\n";
     gen_put(gen_alloc, pieces);
     gen_put(gen_alloc, {end});
     gen_put(gen_ext, {"extern "});

@@ -119,6 +119,12 @@ std::size_t plat_pending_count();
 // FIFO without a reader is refused. A handle, or -1 (nothing entered).
 int plat_create(const char* name);
 
+// The same for an output that may be a device or a FIFO (a help file
+// written to /dev/null or a pipe): it is entered as a pending output only
+// when it is a regular file, in the same step as it is created, and a FIFO
+// without a reader is waited for.
+int plat_create_file(const char* name);
+
 // ---- files -----------------------------------------------------------------
 
 enum class plat_open_mode {

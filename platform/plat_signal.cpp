@@ -149,24 +149,58 @@ void plat_pending_forget() {
 
 std::size_t plat_pending_count() { return pending.size(); }
 
-int plat_create(const char* name) {
-    if (name == nullptr || *name == '\0') return -1;
-    const std::string path = plat_resolve_dir(name);
-    hold h;
-    // Never blocks, so that the hold is short: a FIFO without a reader is
-    // refused instead of stopping the run with the signals held back.
+namespace {
+
+// Opens an output for writing (created or truncated) without waiting: a
+// FIFO without a reader fails with ENXIO. The handle comes back blocking
+// again; st tells what the output is. -1 on failure, and for a directory.
+int open_output(const std::string& path, struct stat& st) {
     int fd;
     do {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
-    struct stat st;
     const int flags = ::fcntl(fd, F_GETFL);
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || flags < 0 ||
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
+        errno = EISDIR;
         return -1;
     }
-    add_locked(name, path);
+    return fd;
+}
+
+}  // namespace
+
+int plat_create(const char* name) {
+    if (name == nullptr || *name == '\0') return -1;
+    const std::string path = plat_resolve_dir(name);
+    // Never blocks, so that the hold is short: a FIFO without a reader is
+    // refused instead of stopping the run with the signals held back.
+    hold h;
+    struct stat st;
+    const int fd = open_output(path, st);
+    if (fd >= 0) add_locked(name, path);
+    return fd;
+}
+
+int plat_create_file(const char* name) {
+    if (name == nullptr || *name == '\0') return -1;
+    const std::string path = plat_resolve_dir(name);
+    {
+        hold h;
+        struct stat st;
+        const int fd = open_output(path, st);
+        if (fd >= 0) {
+            if (S_ISREG(st.st_mode)) add_locked(name, path);
+            return fd;
+        }
+        if (errno != ENXIO) return -1;
+    }
+    // A FIFO that nobody reads yet is waited for, as any writer would, with
+    // the signals free; it is no file to delete. Should a file have taken
+    // its place meanwhile, that file is entered.
+    const int fd = plat_open(name, plat_open_mode::write);
+    if (fd >= 0 && plat_isregular(fd)) plat_pending_add(name);
     return fd;
 }

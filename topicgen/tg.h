@@ -94,8 +94,11 @@ std::int32_t tg_getline();
 bool tg_iscommand(const char* word, const char** cursor = nullptr);
 
 // The help file: a buffered output stream of large blocks on a platform
-// handle. Open answers the handle or -1; close answers false when a write
-// or the close failed; shut closes without a word (after an error).
+// handle. Open answers the handle or -1; a help file that is a regular file
+// is a pending output from the moment it exists (a failed run deletes it,
+// a device or a pipe is written to and left alone). Close answers false
+// when a write or the close failed; shut closes without a word (after an
+// error).
 int tg_outopen(const char* name);
 bool tg_outclose();
 void tg_outshut();

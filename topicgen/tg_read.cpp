@@ -92,15 +92,10 @@ void tg_open(int argc, char** argv) {
     }
     // Creating the help source itself (the same name, or a link to it)
     // would truncate it before a line was read.
-    int out = -1;
-    if (plat_samefile(tg_input.handle, tg_outname.c_str()) ||
-        (out = tg_outopen(tg_outname.c_str())) < 0) {
+    if (plat_samefile(tg_input.handle, tg_outname.c_str()) || tg_outopen(tg_outname.c_str()) < 0) {
         iol_close(&tg_input);
         jmp_fatal("? Error opening output file");
     }
-    // A failed run deletes the help file; a device named as the help file
-    // (/dev/null) is written to but never deleted.
-    if (plat_isregular(out)) jmp_outadd(tg_outname.c_str());
 }
 
 std::int32_t tg_getline() {

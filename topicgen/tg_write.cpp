@@ -127,7 +127,7 @@ void tg_copy(const tg_page& g) {
 
 int tg_outopen(const char* name) {
     tg_outcount = 0;
-    tg_outhandle = plat_open(name, plat_open_mode::write);
+    tg_outhandle = plat_create_file(name);
     return tg_outhandle;
 }
 

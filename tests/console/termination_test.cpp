@@ -99,6 +99,44 @@ TEST_F(Outputs, CreationFailsWithoutEnteringAnything) {
     EXPECT_EQ(jmp_outopen(nullptr), -1);
 }
 
+// An output that may be a device or a pipe: entered only when it is a
+// regular file, and a FIFO without a reader is waited for (here a child
+// opens it for reading a moment later).
+TEST_F(Outputs, AFileOutputIsEnteredOnlyWhenItIsARegularFile) {
+    const int f = plat_create_file(path("help.hlp").c_str());
+    ASSERT_GE(f, 0);
+    plat_close(f);
+    EXPECT_EQ(plat_pending_count(), 1u) << "a regular file";
+    const int d = plat_create_file("/dev/null");
+    ASSERT_GE(d, 0);
+    EXPECT_EQ(plat_write(d, "x", 1), 1);
+    plat_close(d);
+    EXPECT_EQ(plat_pending_count(), 1u) << "a device is never entered";
+
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        ::usleep(100000);
+        const int r = ::open(path("pipe").c_str(), O_RDONLY);
+        char c = 0;
+        ::_exit(r >= 0 && ::read(r, &c, 1) == 1 && c == 'y' ? 0 : 1);
+    }
+    const int p = plat_create_file(path("pipe").c_str());
+    ASSERT_GE(p, 0) << "waited for its reader";
+    EXPECT_EQ(plat_write(p, "y", 1), 1);
+    plat_close(p);
+    int status = 0;
+    ::waitpid(reader, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(plat_pending_count(), 1u) << "a FIFO is never entered";
+    EXPECT_EQ(plat_create_file(path("no/such/dir/x").c_str()), -1);
+    EXPECT_EQ(plat_create_file(""), -1);
+
+    jmp_outdelete();
+    EXPECT_FALSE(there("help.hlp"));
+    EXPECT_TRUE(there("pipe"));
+}
+
 TEST_F(Outputs, AbortDeletesWhatTheRunCreated) {
     make("old.da", "from an earlier run");
     const int status = in_child([&] {
