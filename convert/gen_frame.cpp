@@ -22,34 +22,9 @@ iol_file gen_input;
 
 namespace {
 
-// One generated file: a platform handle and a block buffer. The generated
-// text does not go through the 512-byte stream records, whose line ends are
-// CR LF. The block is large, so that a big definition costs a few system
-// calls rather than one per disk block; a write that fails is reported
-// whenever it comes, and the outputs go either way.
-struct gen_outstream {
-    int handle = -1;
-    std::size_t count = 0;
-    char buffer[65536];
-};
-
-gen_outstream gen_output[gen_noutputs];
-
-// Writes out what is waiting; false when the platform refused it.
-bool gen_drain(gen_outstream& out) {
-    const std::size_t n = out.count;
-    out.count = 0;
-    return n == 0 || plat_write(out.handle, out.buffer, n) == static_cast<long>(n);
-}
-
-// Drains and closes; false when either failed. The handle is gone either way.
-bool gen_shut(gen_outstream& out) {
-    if (out.handle < 0) return true;
-    const bool drained = gen_drain(out);
-    const bool closed = plat_close(out.handle) == 0;
-    out.handle = -1;
-    return drained && closed;
-}
+// The generated files: block outputs, whose text does not go through the
+// 512-byte stream records with their CR LF line ends.
+iol_blockout gen_output[gen_noutputs];
 
 const char* const gen_openmsg[gen_noutputs] = {
     "? Error opening output header file",
@@ -118,8 +93,8 @@ void gen_close() {
     iol_close(&gen_input);
     // Every output is closed before any is kept, so that a failed close
     // still deletes all four.
-    for (gen_outstream& out : gen_output)
-        if (!gen_shut(out)) gen_error(gen_writemsg);
+    for (iol_blockout& out : gen_output)
+        if (!iol_bclose(&out)) gen_error(gen_writemsg);
     for (const std::string& name : gen_outname) jmp_outkeep(name.c_str());
 }
 
@@ -143,7 +118,7 @@ void gen_error(const char* message) {
 
 void gen_abandon() {
     iol_close(&gen_input);
-    for (gen_outstream& out : gen_output) gen_shut(out);  // the files go anyway
+    for (iol_blockout& out : gen_output) iol_bclose(&out);  // the files go anyway
     jmp_abort();
 }
 
@@ -152,20 +127,7 @@ namespace {
 // The bytes into one output's buffer, writing out each full block.
 void gen_write(gen_outfile which, const char* text, std::size_t n) {
     assert(which >= 0 && which < gen_noutputs && gen_output[which].handle >= 0);
-    gen_outstream& out = gen_output[which];
-    if (n < sizeof out.buffer - out.count) {  // the usual case: room to spare
-        std::memcpy(out.buffer + out.count, text, n);
-        out.count += n;
-        return;
-    }
-    while (n > 0) {
-        if (out.count == sizeof out.buffer && !gen_drain(out)) gen_error(gen_writemsg);
-        const std::size_t piece = std::min(n, sizeof out.buffer - out.count);
-        std::memcpy(out.buffer + out.count, text, piece);
-        out.count += piece;
-        text += piece;
-        n -= piece;
-    }
+    if (!iol_bput(&gen_output[which], text, n)) gen_error(gen_writemsg);
 }
 
 // Whether every conversion of the format is a plain %s, %d, %c or %%, the
@@ -295,22 +257,22 @@ inline void gen_copy(char* to, const char* from, std::size_t n) {
 
 void gen_put(gen_outfile which, std::initializer_list<gen_piece> pieces) {
     assert(which >= 0 && which < gen_noutputs && gen_output[which].handle >= 0);
-    gen_outstream& out = gen_output[which];
-    char* to = out.buffer + out.count;
-    const char* const end = out.buffer + sizeof out.buffer;
+    iol_blockout& out = gen_output[which];
+    char* to = out.block + out.count;
+    const char* const end = out.block + sizeof out.block;
     for (const gen_piece* p = pieces.begin(); p != pieces.end(); ++p) {
         const std::size_t n = p->size();
         if (n > static_cast<std::size_t>(end - to)) {
             // The block fills up: this piece and the rest go the long way,
             // which writes the block out.
-            out.count = static_cast<std::size_t>(to - out.buffer);
+            out.count = static_cast<std::size_t>(to - out.block);
             for (; p != pieces.end(); ++p) gen_write(which, p->data(), p->size());
             return;
         }
         gen_copy(to, p->data(), n);
         to += n;
     }
-    out.count = static_cast<std::size_t>(to - out.buffer);
+    out.count = static_cast<std::size_t>(to - out.block);
 }
 
 void gen_decl(std::initializer_list<gen_piece> pieces, bool blank) {

@@ -170,37 +170,41 @@ int open_output(const std::string& path, struct stat& st) {
     return fd;
 }
 
-}  // namespace
-
-int plat_create(const char* name) {
+// Creates the output and enters it as pending in the same step: every
+// output, or (files_only) only a regular file. waiting tells whether it
+// failed for being a FIFO that nobody reads.
+int create_entered(const char* name, bool files_only, bool& waiting) {
+    waiting = false;
     if (name == nullptr || *name == '\0') return -1;
     const std::string path = plat_resolve_dir(name);
-    // Never blocks, so that the hold is short: a FIFO without a reader is
-    // refused instead of stopping the run with the signals held back.
+    // Never blocks, so that the hold is short.
     hold h;
     struct stat st;
     const int fd = open_output(path, st);
-    if (fd >= 0) add_locked(name, path);
+    if (fd < 0) {
+        waiting = errno == ENXIO;
+        return -1;
+    }
+    if (!files_only || S_ISREG(st.st_mode)) add_locked(name, path);
     return fd;
 }
 
+}  // namespace
+
+int plat_create(const char* name) {
+    // A FIFO without a reader is refused instead of stopping the run.
+    bool waiting;
+    return create_entered(name, false, waiting);
+}
+
 int plat_create_file(const char* name) {
-    if (name == nullptr || *name == '\0') return -1;
-    const std::string path = plat_resolve_dir(name);
-    {
-        hold h;
-        struct stat st;
-        const int fd = open_output(path, st);
-        if (fd >= 0) {
-            if (S_ISREG(st.st_mode)) add_locked(name, path);
-            return fd;
-        }
-        if (errno != ENXIO) return -1;
-    }
+    bool waiting;
+    const int fd = create_entered(name, true, waiting);
+    if (fd >= 0 || !waiting) return fd;
     // A FIFO that nobody reads yet is waited for, as any writer would, with
     // the signals free; it is no file to delete. Should a file have taken
     // its place meanwhile, that file is entered.
-    const int fd = plat_open(name, plat_open_mode::write);
-    if (fd >= 0 && plat_isregular(fd)) plat_pending_add(name);
-    return fd;
+    const int late = plat_open(name, plat_open_mode::write);
+    if (late >= 0 && plat_isregular(late)) plat_pending_add(name);
+    return late;
 }

@@ -478,3 +478,33 @@ std::int16_t iol_closeall() {
     }
     return 0;
 }
+
+namespace {
+
+bool drain_block(iol_blockout* out) {
+    const std::size_t n = out->count;
+    out->count = 0;
+    return n == 0 || plat_write(out->handle, out->block, n) == static_cast<long>(n);
+}
+
+}  // namespace
+
+bool iol_bput(iol_blockout* out, const char* bytes, std::size_t n) {
+    while (n > 0) {
+        if (out->count == sizeof out->block && !drain_block(out)) return false;
+        const std::size_t piece = std::min(n, sizeof out->block - out->count);
+        std::memcpy(out->block + out->count, bytes, piece);
+        out->count += piece;
+        bytes += piece;
+        n -= piece;
+    }
+    return true;
+}
+
+bool iol_bclose(iol_blockout* out) {
+    if (out->handle < 0) return true;
+    const bool drained = drain_block(out);
+    const bool closed = plat_close(out->handle) == 0;
+    out->handle = -1;
+    return drained && closed;
+}

@@ -57,5 +57,22 @@ std::int32_t iol_getblock(iol_file* f, const std::uint8_t** data);
 constexpr std::int32_t iol_nomem = -2;
 std::int32_t iol_getlinechk(iol_file* f, std::string& out);
 
+// ---- block outputs ------------------------------------------------------------
+// A generated file written straight to a platform handle: its bytes go out
+// as they are given (no CR LF, no 512-byte record), a block whenever one is
+// full and the rest at the close, so a big output costs few system calls.
+constexpr std::size_t iol_outblock = 65536;
+struct iol_blockout {
+    int handle = -1;         // -1: not open
+    std::size_t count = 0;   // bytes waiting in the block
+    char block[iol_outblock];
+};
+// Appends n bytes, writing out each block as it fills; false when a write
+// failed (the bytes that did not go out are dropped).
+bool iol_bput(iol_blockout* out, const char* bytes, std::size_t n);
+// Writes out what waits and closes; false when either failed. The handle is
+// gone either way; a block output that is not open closes at once.
+bool iol_bclose(iol_blockout* out);
+
 // Testing aid: the open-stream list.
 lst_head* iol_openlist();

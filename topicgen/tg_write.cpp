@@ -43,35 +43,18 @@ std::int64_t tg_tagline_len(const tg_tag& t) {
            static_cast<std::int64_t>(std::strlen(t.passage)) + 2;
 }
 
-// The help file's stream: a handle and one block of bytes waiting.
-int tg_outhandle = -1;
-char tg_outbuf[1 << 16];
-std::size_t tg_outcount = 0;
+// The help file's stream.
+iol_blockout tg_out;
 
 const jmp_resetter tg_write_resetter([] {
     tg_written = 0;
-    tg_outhandle = -1;
-    tg_outcount = 0;
+    tg_out.handle = -1;
+    tg_out.count = 0;
 });
-
-bool tg_drain() {
-    if (tg_outcount == 0) return true;
-    const long n = plat_write(tg_outhandle, tg_outbuf, tg_outcount);
-    if (n < 0 || static_cast<std::size_t>(n) != tg_outcount) return false;
-    tg_outcount = 0;
-    return true;
-}
 
 void tg_put(const char* text, std::size_t n) {
     tg_written += static_cast<std::int64_t>(n);
-    while (n > 0) {
-        if (tg_outcount == sizeof tg_outbuf && !tg_drain()) tg_writefail();
-        const std::size_t piece = std::min(n, sizeof tg_outbuf - tg_outcount);
-        std::memcpy(tg_outbuf + tg_outcount, text, piece);
-        tg_outcount += piece;
-        text += piece;
-        n -= piece;
-    }
+    if (!iol_bput(&tg_out, text, n)) tg_writefail();
 }
 
 void tg_put(const char* text) { tg_put(text, std::strlen(text)); }
@@ -126,23 +109,16 @@ void tg_copy(const tg_page& g) {
 }  // namespace
 
 int tg_outopen(const char* name) {
-    tg_outcount = 0;
-    tg_outhandle = plat_create_file(name);
-    return tg_outhandle;
+    tg_out.count = 0;
+    tg_out.handle = plat_create_file(name);
+    return tg_out.handle;
 }
 
-bool tg_outclose() {
-    if (tg_outhandle < 0) return true;
-    const bool drained = tg_drain();
-    const bool closed = plat_close(tg_outhandle) == 0;
-    tg_outhandle = -1;
-    return drained && closed;
-}
+bool tg_outclose() { return iol_bclose(&tg_out); }
 
 void tg_outshut() {
-    if (tg_outhandle >= 0) plat_close(tg_outhandle);
-    tg_outhandle = -1;
-    tg_outcount = 0;
+    tg_out.count = 0;  // nothing more goes out after an error
+    iol_bclose(&tg_out);
 }
 
 std::int64_t tg_layout() {
