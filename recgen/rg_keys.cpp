@@ -29,6 +29,21 @@ void rg_idxsec() {
     rg_wrkeysline();
 }
 
+namespace {
+
+// One more field of a key, its field still to be looked up; false when
+// there is no memory for it. Room comes sixteen fields at a time, which
+// holds the fields of most keys in one allocation.
+bool rg_addkeyfld(rg_key& key) {
+    if (jmp_allocfault()) return false;
+    return jmp_tryalloc([&] {
+        if (key.fields.size() == key.fields.capacity()) key.fields.reserve(key.fields.size() + 16);
+        key.fields.push_back(rg_keyfld{nullptr});
+    });
+}
+
+}  // namespace
+
 void rg_keysec() {
     // The option texts of the key line being read, at their full size.
     char prefix[rg_textsize];
@@ -57,7 +72,7 @@ void rg_keysec() {
                 gen_getval(value, sizeof value);
                 k->index = rg_findindex(value);
             } else if (str_eq(word, "fld=")) {
-                if (!jmp_push(k->fields, rg_keyfld{nullptr})) gen_error("? Out of memory defining field for key");
+                if (!rg_addkeyfld(*k)) gen_error("? Out of memory defining field for key");
                 char value[rg_namesize];
                 gen_getval(value, sizeof value);
                 k->fields.back().field = rg_findfield(value);
