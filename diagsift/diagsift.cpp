@@ -217,7 +217,11 @@ hit_block hits_sse2(const std::uint8_t* d, std::size_t i, std::size_t n) {
             return {i, 64, low | (static_cast<std::uint64_t>(high) << 32)};
         }
     }
+#if defined(__SSE2__)
     return hits_sse2(d, i, n);
+#else
+    return hits_bytes(d, i, n);
+#endif
 }
 #endif
 
