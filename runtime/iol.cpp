@@ -7,7 +7,6 @@
 #include "iol.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -194,34 +193,24 @@ constexpr bool stops(std::uint8_t b) {
     return b == line_feed || b == line_feed_high || b == ctrl_z;
 }
 
-// Reads one line by the line rules and hands the bytes it consumes to
-// take(bytes, n), in pieces; the caller decides what to keep. Returns the
-// bytes consumed, 0 at the end of the input or at a Ctrl-Z, negative when
-// the platform read fails.
 // The first byte of w[i, end) that stops the line reader, or end. Eight
-// bytes at a time while eight are left, taken as a little-endian word: the
-// zero-byte test below flags the bytes of a word that equal LF, byte 138 or
-// Ctrl-Z, and its lowest flag is always a true one (a false flag can only
-// stand above a true one), so that flag is the first stop byte.
+// bytes at a time while eight are left, flagging those that equal LF, byte
+// 138 or Ctrl-Z; the lowest flag is the first stop byte.
 std::int16_t find_stop(const std::uint8_t* w, std::int16_t i, std::int16_t end) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    const auto zeros = [](std::uint64_t x, std::uint8_t b) {
-        const std::uint64_t y = x ^ (ones * b);
-        return (y - ones) & ~y & highs;
-    };
     while (end - i >= 8) {
-        std::uint64_t x;
-        std::memcpy(&x, w + i, sizeof x);
-        if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
-        const std::uint64_t hit = zeros(x, line_feed) | zeros(x, line_feed_high) | zeros(x, ctrl_z);
-        if (hit != 0) return static_cast<std::int16_t>(i + std::countr_zero(hit) / 8);
+        const std::uint64_t x = str_word8(w + i);
+        const std::uint64_t hit = str_flag8(x, line_feed) | str_flag8(x, line_feed_high) | str_flag8(x, ctrl_z);
+        if (hit != 0) return static_cast<std::int16_t>(i + str_first8(hit));
         i = static_cast<std::int16_t>(i + 8);
     }
     while (i < end && !stops(w[i])) ++i;
     return i;
 }
 
+// Reads one line by the line rules and hands the bytes it consumes to
+// take(bytes, n), in pieces; the caller decides what to keep. Returns the
+// bytes consumed, 0 at the end of the input or at a Ctrl-Z, negative when
+// the platform read fails.
 template <class Take>
 std::int64_t read_line(iol_file* f, Take&& take) {
     if (!is_read_stream(f)) return -1;

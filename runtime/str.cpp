@@ -5,7 +5,6 @@
 // terminating NUL. None of these routines allocates or prints.
 #include "str.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -34,25 +33,16 @@ struct clean_table {
 constexpr clean_table clean_stops;
 
 // The first byte at or after p that the line cleaner has to look at; the
-// text's NUL, at end, is one. Eight bytes at a time while eight are left,
-// taken as a little-endian word: a byte with bit 7 set shows in its own top
-// bit, and the zero-byte test flags the bytes equal to NUL, a quote or '!'
-// (a false flag of that test can only stand above a true one, so the lowest
-// flag is a true one); the rest of the text byte by byte.
+// text's NUL, at end, is one. Eight bytes at a time while eight are left: a
+// byte with bit 7 set shows in its own top bit, and the bytes equal to NUL,
+// a quote or '!' are flagged, so the lowest flag is the first such byte;
+// the rest of the text byte by byte.
 const char* next_stop(const char* p, const char* end) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    const auto zeros = [](std::uint64_t x, byte b) {
-        const std::uint64_t y = x ^ (ones * b);
-        return (y - ones) & ~y & highs;
-    };
     while (end - p >= 8) {
-        std::uint64_t x;
-        std::memcpy(&x, p, sizeof x);
-        if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
-        const std::uint64_t hit =
-            (x & highs) | zeros(x, 0) | zeros(x, '"') | zeros(x, '\'') | zeros(x, '!');
-        if (hit != 0) return p + std::countr_zero(hit) / 8;
+        const std::uint64_t x = str_word8(p);
+        const std::uint64_t hit = (x & str_highs8) | str_flag8(x, 0) | str_flag8(x, '"') |
+                                  str_flag8(x, '\'') | str_flag8(x, '!');
+        if (hit != 0) return p + str_first8(hit);
         p += 8;
     }
     while (!clean_stops.stop[at(p)]) ++p;

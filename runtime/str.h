@@ -3,6 +3,7 @@
 // never allocate and never print. Bytes compare as unsigned values.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,6 +37,26 @@ private:
     std::uint16_t room_;
     std::uint16_t stored_ = 0;
 };
+
+// Scanning eight bytes at a time. str_word8 takes them as a little-endian
+// word, so that byte k in memory is byte k of the word on every machine;
+// str_flag8 sets the top bit of each byte of the word that equals b. That
+// test can also flag a byte wrongly, but only above a true flag of the same
+// b, so the lowest flag, even of several tests or'ed together, is always a
+// true one; str_first8 gives the index of its byte.
+inline std::uint64_t str_word8(const void* p) {
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+    return x;
+}
+constexpr std::uint64_t str_highs8 = 0x8080808080808080u;
+constexpr std::uint64_t str_flag8(std::uint64_t x, std::uint8_t b) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    const std::uint64_t y = x ^ (ones * b);
+    return (y - ones) & ~y & str_highs8;
+}
+constexpr int str_first8(std::uint64_t flags) { return std::countr_zero(flags) / 8; }
 
 // Cursor status: the line is used up, or a quote is not closed.
 constexpr std::int16_t str_eol = 801;
