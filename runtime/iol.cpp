@@ -1,6 +1,8 @@
-// Buffered file streams on platform handles: one 512-byte buffer per stream,
-// a line reader for definition and source files, buffered writes, and the
-// list of open streams so that a program can close them together.
+// Buffered file streams on platform handles: one 512-byte buffer per stream
+// (a read stream fills it from a 64 KiB read-ahead, see below), a line reader
+// for definition and source files, buffered writes, and the list of open
+// streams so that a program can close them together. Generated files go out
+// through block outputs instead: 64 KiB blocks straight to a handle.
 //
 // A read stream keeps pos >= 0 (the next unread byte) and count (the valid
 // bytes); a write stream has pos == -1 and count bytes waiting.
@@ -70,8 +72,7 @@ bool tracked(const iol_file* f) {
 // the block, and the next window comes from the file again, from the place
 // where a 512-byte stream would have read it.
 
-constexpr std::size_t block_size = iol_blocksize;
-static_assert(block_size % iol_bufsize == 0);
+static_assert(iol_blocksize % iol_bufsize == 0);
 
 struct read_ahead {
     const iol_file* owner = nullptr;
@@ -119,7 +120,7 @@ void make_ahead(const iol_file* f) {
     // allocation countdown, so the fault walks meet only reported failures.
     auto a = std::unique_ptr<read_ahead>(new (std::nothrow) read_ahead);
     if (!a) return;
-    a->data.reset(new (std::nothrow) std::uint8_t[block_size]);
+    a->data.reset(new (std::nothrow) std::uint8_t[iol_blocksize]);
     if (!a->data) return;
     a->owner = f;
     a->handle = f->handle;
@@ -145,17 +146,17 @@ void set_window(iol_file* f, const read_ahead& a, std::size_t start, std::size_t
     f->count = static_cast<std::int16_t>(n);
 }
 
-// Takes the window after the current one (whose length is n), from the
-// block or else from the platform. The bytes available (> 0), 0 at the end
-// of the input, negative when the platform read fails; on anything but
-// success the record's window is left as it was.
-long next_window(iol_file* f, read_ahead* a, std::int16_t n) {
+// Takes the window after the current one, from the block or else from the
+// platform. The bytes available (> 0), 0 at the end of the input, negative
+// when the platform read fails; on anything but success the record's window
+// is left as it was.
+long next_window(iol_file* f, read_ahead* a) {
     if (a == nullptr) {
         const long got = plat_read(f->handle, f->buffer, iol_bufsize);
         if (got > 0) f->count = static_cast<std::int16_t>(got);
         return got;
     }
-    const std::size_t next = a->wstart + static_cast<std::size_t>(n);
+    const std::size_t next = a->wstart + static_cast<std::size_t>(f->count);
     if (next < a->len && a->stale) {
         // Read again from where the window starts; where the platform cannot
         // go back, the bytes held are all there is.
@@ -176,7 +177,7 @@ long next_window(iol_file* f, read_ahead* a, std::int16_t n) {
     a->len = 0;
     a->wstart = 0;
     a->stale = false;
-    const long got = plat_read(f->handle, a->data.get(), block_size);
+    const long got = plat_read(f->handle, a->data.get(), iol_blocksize);
     if (got <= 0) return got;
     a->len = static_cast<std::size_t>(got);
     set_window(f, *a, 0, std::min<std::size_t>(iol_bufsize, a->len));
@@ -218,8 +219,7 @@ std::int64_t read_line(iol_file* f, Take&& take) {
     std::int64_t consumed = 0;
     for (;;) {
         if (f->pos >= f->count) {
-            const std::int16_t n = f->count;
-            const long got = next_window(f, a, n);
+            const long got = next_window(f, a);
             if (got < 0) return -1;  // count and pos as before the read
             if (got == 0) break;
             f->pos = 0;
@@ -227,18 +227,13 @@ std::int64_t read_line(iol_file* f, Take&& take) {
         const std::uint8_t* w = f->buffer;
         const std::int16_t end = f->count;
         std::int16_t i = find_stop(w, f->pos, end);
-        if (i == end) {
-            take(w + f->pos, static_cast<std::size_t>(i - f->pos));
-            consumed += i - f->pos;
-            f->pos = i;
-            continue;
-        }
-        const std::uint8_t b = w[i];
-        if (b != ctrl_z) ++i;  // a Ctrl-Z is not consumed: every later call stops there too
+        const bool stopped = i != end;
+        // A Ctrl-Z is not consumed: every later call stops there too.
+        if (stopped && w[i] != ctrl_z) ++i;
         take(w + f->pos, static_cast<std::size_t>(i - f->pos));
         consumed += i - f->pos;
         f->pos = i;
-        break;
+        if (stopped) break;
     }
     return consumed;
 }
@@ -293,15 +288,12 @@ std::int16_t iol_opena(iol_file* f, const char* name) {
 
 std::int16_t iol_gets(iol_file* f, char* out, std::uint16_t size) {
     // size counts the NUL; a size of 0 leaves no room even for that.
-    const std::uint16_t room = size == 0 ? 0 : static_cast<std::uint16_t>(size - 1);
-    std::uint16_t stored = 0;
+    str_bounded text(out, size);
     const std::int64_t consumed = read_line(f, [&](const std::uint8_t* p, std::size_t n) {
-        const std::size_t k = std::min<std::size_t>(n, room - stored);
-        std::memcpy(out + stored, p, k);
-        stored = static_cast<std::uint16_t>(stored + k);
+        text.put(reinterpret_cast<const char*>(p), n);
     });
     // Even a failed read leaves a terminated text behind, never stale bytes.
-    if (size != 0) out[stored] = '\0';
+    text.end();
     if (consumed < 0) return -1;
     // A line too long for the 16-bit result reports the largest count, so
     // that it still reads as a cut line and never as the end or a failure.
@@ -322,7 +314,7 @@ std::int32_t iol_getblock(iol_file* f, const std::uint8_t** data) {
     if (!is_read_stream(f)) return -1;
     read_ahead* a = ahead_of(f);
     if (f->pos >= f->count) {
-        const long got = next_window(f, a, f->count);
+        const long got = next_window(f, a);
         if (got < 0) return -1;
         if (got == 0) return 0;
         f->pos = 0;

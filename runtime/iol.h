@@ -1,6 +1,8 @@
-// Buffered file streams: a caller-owned record with one 512-byte buffer, a
-// line reader, buffered writes with CR LF line ends, and the list of open
-// streams so that they can be closed together.
+// Buffered file streams: a caller-owned record with one 512-byte buffer
+// (behind which a read stream reads ahead 64 KiB at a time), a line reader,
+// buffered writes with CR LF line ends, and the list of open streams so that
+// they can be closed together. Block outputs (iol_blockout) write generated
+// files in 64 KiB blocks straight to a platform handle.
 #pragma once
 
 #include <cstddef>
