@@ -22,7 +22,8 @@ inline bool is_separator(byte b) { return b == '\\' || b == ':' || b == '/'; }
 
 // The bytes that the line cleaner has to look at: the end, the bytes with
 // bit 7 set, the quotes and the comment mark. Every other byte stays as it
-// is, so runs of them are passed over by a table look-up per byte.
+// is, so runs of them are passed over eight bytes at a time (next_stop);
+// this table serves the last few bytes, one look-up per byte.
 struct clean_table {
     bool stop[256] = {};
     constexpr clean_table() {
@@ -46,6 +47,16 @@ const char* next_stop(const char* p, const char* end) {
         p += 8;
     }
     while (!clean_stops.stop[at(p)]) ++p;
+    return p;
+}
+// The same in a text that the cleaner changes.
+inline char* next_stop(char* p, const char* end) {
+    return const_cast<char*>(next_stop(static_cast<const char*>(p), end));
+}
+
+// The first byte at or after p that is not a blank.
+const char* skip_blanks(const char* p) {
+    while (*p == ' ') ++p;
     return p;
 }
 
@@ -251,7 +262,7 @@ std::int16_t str_cleanline(char* line) {
     const char* const end = line + std::strlen(line);
     byte quote = 0;
     for (;; ++p) {
-        p += next_stop(p, end) - p;
+        p = next_stop(p, end);
         const byte b = static_cast<byte>(at(p) & 0x7F);
         *p = static_cast<char>(b);
         if (b == 0) break;
@@ -279,14 +290,13 @@ std::int16_t str_cleanline(char* line) {
 }
 
 std::int16_t str_skipbl(const char** cursor) {
-    while (**cursor == ' ') ++*cursor;
+    *cursor = skip_blanks(*cursor);
     return **cursor == '\0' ? str_eol : 0;
 }
 
 std::int16_t str_word(const char** cursor, char* out, std::uint16_t size) {
     str_bounded text(out, size);
-    const char* start = *cursor;
-    while (*start == ' ') ++start;
+    const char* const start = skip_blanks(*cursor);
     *cursor = start;
     if (*start == '\0') {
         text.end();
