@@ -159,6 +159,20 @@ void next_row() {
     plat_render_newline();
 }
 
+// The cursor steps past the glyph it has just written: one column right,
+// or, from the last column, at once to the start of the next row (the
+// eager wrap).
+void step_past_glyph() {
+    if (vid_col < vid_lastcol) {
+        ++vid_col;
+        offset_add(2);
+        return;
+    }
+    offset_add(-2 * vid_col);
+    vid_col = 0;
+    next_row();
+}
+
 }  // namespace
 
 void vid_init() {
@@ -261,15 +275,7 @@ void vid_out(std::uint16_t c) {
     put_char_byte(vid_offset, glyph);
     if (guarded) call(vid_gafter);
     plat_render_glyph(glyph);
-    if (vid_col < vid_lastcol) {
-        ++vid_col;
-        offset_add(2);
-        return;
-    }
-    // Eager wrap: the last column was filled, the cursor goes on at once.
-    offset_add(-2 * vid_col);
-    vid_col = 0;
-    next_row();
+    step_past_glyph();
 }
 
 void vid_putc(std::uint16_t c) {
@@ -305,14 +311,7 @@ std::size_t put_run(const std::uint8_t* p) {
     // like any glyph, wrapping when it went into the last column.
     vid_col = static_cast<std::int16_t>(vid_col + static_cast<std::int16_t>(k - 1));
     offset_add(2 * static_cast<int>(k - 1));
-    if (vid_col < vid_lastcol) {
-        ++vid_col;
-        offset_add(2);
-    } else {
-        offset_add(-2 * vid_col);
-        vid_col = 0;
-        next_row();
-    }
+    step_past_glyph();
     return k;
 }
 
@@ -333,7 +332,6 @@ void vid_puts(const char* text) {
     }
     vid_curupd();
 }
-
 
 void vid_nl() {
     vid_putc(13);
