@@ -57,20 +57,34 @@ void expect_same(const State& got, const State& want, const std::string& what) {
     EXPECT_EQ(got.cursor, want.cursor) << what;
 }
 
+// Which windows a case may get: any, or one as wide as the screen (whose
+// rows lie end to end, which the block scroll moves at once), perhaps of
+// the whole screen.
+enum class window_kind { any, full_width, full_screen };
+
 // A screen of assorted characters and attributes, a window (sometimes set
 // without checks, so that the cursor stands outside it), a cursor and
 // perhaps a guarded cell, all from the seed.
-void arrange(std::mt19937& rng, bool tty) {
+void arrange(std::mt19937& rng, bool tty, window_kind kind = window_kind::any) {
     plat_test_reset();
     vid_init();
     plat_test_set_tty(tty);
     hook_log.clear();
     for (int i = 0; i < plat_screen_bytes; ++i) plat_screen()[i] = static_cast<std::uint8_t>(rng());
     const auto pick = [&](int lo, int hi) { return static_cast<std::int16_t>(lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1))); };
-    const std::int16_t top = pick(1, 25), bottom = pick(top, 25), left = pick(1, 80), right = pick(left, 80);
+    std::int16_t top = pick(1, plat_rows), bottom = pick(top, plat_rows);
+    std::int16_t left = pick(1, plat_cols), right = pick(left, plat_cols);
+    if (kind != window_kind::any) {
+        left = 1;
+        right = plat_cols;
+    }
+    if (kind == window_kind::full_screen) {
+        top = 1;
+        bottom = plat_rows;
+    }
     vid_setwin(top, bottom, left, right);
     vid_goto(pick(1, vid_height), pick(1, vid_width));
-    if (rng() % 5 == 0) {
+    if (kind == window_kind::any && rng() % 5 == 0) {
         // Shrunk without checks: the cursor may now stand past the window.
         vid_setwin_raw(top, bottom, left, static_cast<std::int16_t>(std::max<int>(left, right - pick(0, 10))));
     }
@@ -128,27 +142,39 @@ void scroll_by_cells(int top, int bottom, int left, int right, int count) {
     std::uint8_t* s = plat_screen();
     for (int r = 0; r < rows - count; ++r)
         for (int k = 0; k < cols; ++k)
-            s[(first_row + r) * 160 + (first_col + k) * 2] = s[(first_row + r + count) * 160 + (first_col + k) * 2];
+            s[(first_row + r) * plat_rowbytes + (first_col + k) * 2] =
+                s[(first_row + r + count) * plat_rowbytes + (first_col + k) * 2];
     for (int r = rows - count; r < rows; ++r)
-        for (int k = 0; k < cols; ++k) s[(first_row + r) * 160 + (first_col + k) * 2] = 0;
+        for (int k = 0; k < cols; ++k) s[(first_row + r) * plat_rowbytes + (first_col + k) * 2] = 0;
     if (guarded) vid_gafter();
 }
 
 TEST_F(Console, BlockScrollDoesWhatTheCellRulesDo) {
     std::mt19937 rng(11);
     for (int c = 0; c < 3000; ++c) {
+        // Half the cases scroll rows of the whole screen width, some of them
+        // the whole screen.
+        const window_kind kind = c % 4 == 1   ? window_kind::full_width
+                                 : c % 4 == 3 ? window_kind::full_screen
+                                              : window_kind::any;
         std::mt19937 again = rng;
-        arrange(rng, false);
+        arrange(rng, false, kind);
         const auto pick = [&](int lo, int hi) { return static_cast<std::int16_t>(lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1))); };
-        const std::int16_t top = pick(1, vid_height), bottom = pick(top, vid_height);
-        const std::int16_t left = pick(1, vid_width), right = pick(left, vid_width);
+        std::int16_t top = pick(1, vid_height), bottom = pick(top, vid_height);
+        std::int16_t left = pick(1, vid_width), right = pick(left, vid_width);
         const std::int16_t count = pick(0, 30);
-        // Keep the rectangle on the screen: the rules give nothing else.
-        if (vid_left + right > 80 || vid_top + bottom > 25) continue;
+        if (kind != window_kind::any) {
+            left = 1;
+            right = vid_width;
+        }
+        if (kind == window_kind::full_screen && c % 8 == 3) {
+            top = 1;
+            bottom = vid_height;
+        }
         vid_scroll(top, bottom, left, right, count);
         const State got = capture();
 
-        arrange(again, false);
+        arrange(again, false, kind);
         scroll_by_cells(top, bottom, left, right, count);
         const State want = capture();
         expect_same(got, want, "case " + std::to_string(c));
