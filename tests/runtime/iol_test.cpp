@@ -365,10 +365,16 @@ TEST_F(Iol, ReadsAfterAWriteSeeTheNewBytes) {
     EXPECT_EQ(got, want);
     EXPECT_EQ(iol_close(&r), 0);
 
-    // A write to another file leaves what was read ahead alone.
+    // A write to another file leaves what was read ahead alone. The reader's
+    // file changes meanwhile (its bytes, not its length), though not through
+    // a stream, so the reader would meet the changed bytes only if the write
+    // to the other file had made it read its own file again.
     make("shared.txt", old_text);
     ASSERT_GE(iol_openr(&r, f.c_str()), 0);
     ASSERT_EQ(iol_gets(&r, out, sizeof out), 100);
+    std::string changed = old_text;
+    std::replace(changed.begin(), changed.end(), 'f', 'c');
+    make("shared.txt", changed);
     ASSERT_GE(iol_openw(&w, path("other.txt").c_str()), 0);
     ASSERT_EQ(iol_putline(&w, "elsewhere"), 0);
     ASSERT_EQ(iol_close(&w), 0);
