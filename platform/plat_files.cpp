@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "plat.h"
+#include "plat_internal.h"
 
 namespace {
 
@@ -121,25 +122,19 @@ std::string plat_resolve_dir(const char* name) {
     return plat_resolve(dir.c_str()) + given.substr(slash + 1);
 }
 
-int plat_open(const char* name, plat_open_mode mode) {
-    if (name == nullptr) return -1;
-    std::string path;
-    int flags = O_CLOEXEC;
+int plat_open_path(const std::string& path, plat_open_mode mode, int more_flags, struct stat& st) {
+    int flags = O_CLOEXEC | more_flags;
     switch (mode) {
     case plat_open_mode::read:
-        path = plat_resolve(name);
         flags |= O_RDONLY;
         break;
     case plat_open_mode::write:
-        path = plat_resolve_dir(name);
         flags |= O_WRONLY | O_CREAT | O_TRUNC;
         break;
     case plat_open_mode::append:
-        path = plat_resolve(name);
         flags |= O_WRONLY | O_APPEND | O_CREAT;
         break;
     case plat_open_mode::readwrite:
-        path = plat_resolve_dir(name);
         flags |= O_RDWR | O_CREAT | O_TRUNC;
         break;
     }
@@ -148,12 +143,22 @@ int plat_open(const char* name, plat_open_mode mode) {
         h = ::open(path.c_str(), flags, 0666);
     } while (h < 0 && errno == EINTR);
     if (h < 0) return -1;
-    struct stat st;
     if (::fstat(h, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(h);
+        errno = EISDIR;
         return -1;
     }
     return h;
+}
+
+int plat_open(const char* name, plat_open_mode mode) {
+    if (name == nullptr) return -1;
+    // Reading and appending go to the file as found ignoring case; creating
+    // finds only the directory so, and makes the file under the name given.
+    const bool existing = mode == plat_open_mode::read || mode == plat_open_mode::append;
+    const std::string path = existing ? plat_resolve(name) : plat_resolve_dir(name);
+    struct stat st;
+    return plat_open_path(path, mode, 0, st);
 }
 
 long plat_read(int handle, void* buf, std::size_t n) {

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "plat.h"
 
 // Exit-path duties of the keyboard: put the terminal back if a key wait
 // is in progress. Safe to call more than once.
@@ -27,6 +30,12 @@ std::uint8_t plat_cp437_from_unicode(std::uint32_t code_point);
 // Whether the bytes read so far are the start of a longer key, so that the
 // reader waits a little for the rest.
 bool plat_term_incomplete(const std::uint8_t* bytes, std::size_t n);
+
+// Opens path (already resolved) as plat_open opens it in this mode, with
+// more open flags added; an interrupted open is tried again. A directory is
+// never opened as a file: it is closed again, with errno EISDIR. The handle,
+// or -1; st tells what was opened.
+int plat_open_path(const std::string& path, plat_open_mode mode, int more_flags, struct stat& st);
 
 // Takes a signal over only while it has its default action: a signal that
 // the caller ignores (nohup) or handles stays so. mask: the signals held

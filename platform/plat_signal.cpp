@@ -151,18 +151,15 @@ std::size_t plat_pending_count() { return pending.size(); }
 
 namespace {
 
-// Opens an output for writing (created or truncated) without waiting: a
-// FIFO without a reader fails with ENXIO. The handle comes back blocking
-// again; st tells what the output is. -1 on failure, and for a directory.
+// Opens an output as plat_open does for writing (created or truncated), but
+// without waiting: a FIFO without a reader fails with ENXIO. The handle
+// comes back blocking again; st tells what the output is. -1 on failure,
+// and for a directory.
 int open_output(const std::string& path, struct stat& st) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = plat_open_path(path, plat_open_mode::write, O_NONBLOCK, st);
     if (fd < 0) return -1;
     const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         errno = EISDIR;
         return -1;
@@ -171,10 +168,10 @@ int open_output(const std::string& path, struct stat& st) {
 }
 
 // Creates the output and enters it as pending in the same step: every
-// output, or (files_only) only a regular file. waiting tells whether it
-// failed for being a FIFO that nobody reads.
-int create_entered(const char* name, bool files_only, bool& waiting) {
-    waiting = false;
+// output, or (files_only) only a regular file. When waiting is given, it
+// tells whether the output failed for being a FIFO that nobody reads.
+int create_entered(const char* name, bool files_only, bool* waiting) {
+    if (waiting != nullptr) *waiting = false;
     if (name == nullptr || *name == '\0') return -1;
     const std::string path = plat_resolve_dir(name);
     // Never blocks, so that the hold is short.
@@ -182,7 +179,7 @@ int create_entered(const char* name, bool files_only, bool& waiting) {
     struct stat st;
     const int fd = open_output(path, st);
     if (fd < 0) {
-        waiting = errno == ENXIO;
+        if (waiting != nullptr) *waiting = errno == ENXIO;
         return -1;
     }
     if (!files_only || S_ISREG(st.st_mode)) add_locked(name, path);
@@ -193,13 +190,12 @@ int create_entered(const char* name, bool files_only, bool& waiting) {
 
 int plat_create(const char* name) {
     // A FIFO without a reader is refused instead of stopping the run.
-    bool waiting;
-    return create_entered(name, false, waiting);
+    return create_entered(name, false, nullptr);
 }
 
 int plat_create_file(const char* name) {
-    bool waiting;
-    const int fd = create_entered(name, true, waiting);
+    bool waiting = false;
+    const int fd = create_entered(name, true, &waiting);
     if (fd >= 0 || !waiting) return fd;
     // A FIFO that nobody reads yet is waited for, as any writer would, with
     // the signals free; it is no file to delete. Should a file have taken
