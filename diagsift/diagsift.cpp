@@ -53,19 +53,17 @@ constexpr diag_rule rules[] = {
 };
 static_assert([] {
     for (const diag_rule& r : rules)
-        if (r.text.size() < 4) return false;
+        if (r.text.size() < 4 || r.text.size() > proto_text.size()) return false;
     return true;
-}(), "the word-wise comparison needs texts of four bytes or more");
+}(), "the word-wise comparison needs texts of four bytes or more, and the overlap "
+     "between pieces texts no longer than the prototype warning's");
 
 // A text that goes on past the end of a piece starts in the piece's last
 // overlap bytes (the longest text less one).
 constexpr std::size_t overlap = proto_text.size() - 1;
 
-// The byte as the test sees it: a NUL, which would end a C text early,
-// stands as the blank the screen shows for it.
-constexpr std::uint8_t seen(std::uint8_t b) { return b == 0 ? ' ' : b; }
-
-// Eight or four bytes as the test sees them, each NUL made a blank: the
+// Eight or four bytes as the test sees them, each NUL made a blank (the
+// blank the screen shows for it, where a C text would end early): the
 // bit trick marks exactly the zero bytes (with bit 7) and moves each mark to
 // bit 5, which makes 0x00 into 0x20 and leaves every other byte alone.
 std::uint64_t seen_word(const std::uint8_t* p) {
@@ -347,9 +345,10 @@ void diag_show(void*, std::string& text, std::int64_t length, std::uint8_t last)
     }
 }
 
-// Appends up to room bytes from from to to, NUL bytes as blanks.
-void hold(std::string& to, const std::uint8_t* from, std::size_t n, std::size_t room) {
-    const std::size_t k = std::min(n, room);
+// Appends from's n bytes to to as far as it holds less than diag_hold, NUL
+// bytes as blanks.
+void hold(std::string& to, const std::uint8_t* from, std::size_t n) {
+    const std::size_t k = std::min(n, diag_hold - to.size());
     const std::size_t at = to.size();
     to.append(reinterpret_cast<const char*>(from), k);
     for (std::size_t i = at; i < to.size(); ++i)
@@ -383,42 +382,44 @@ void diag_sifter::start_line() {
     length_ = 0;
     held_.clear();
     tail_.clear();
-    last_ = 0;
 }
 
-// Texts that begin in the kept tail of the line and end in the n bytes at
-// head, the line's first bytes in the new piece.
+// Texts that begin in the kept tail of the line and end in the new piece,
+// whose n bytes are at head. No text holds a line end, so none found here
+// reaches past the line's end in the piece.
 void diag_sifter::test_join(const std::uint8_t* head, std::size_t n) {
     if (tail_.empty() || n == 0) return;
     std::uint8_t joined[2 * overlap];
     const std::size_t t = tail_.size();
     const std::size_t h = std::min(n, overlap);
     std::memcpy(joined, tail_.data(), t);
-    for (std::size_t k = 0; k < h; ++k) joined[t + k] = seen(head[k]);
+    std::memcpy(joined + t, head, h);
     for (std::size_t i = 0; i < t; ++i)
         for (const diag_rule& r : rules)
             if (i + r.text.size() > t && same_at(joined + i, t + h - i, r.text)) flags_ |= r.flag;
 }
 
-// The n bytes at from are the current line's last ones in this piece; the
-// line goes on in the next.
+// The n bytes at from (n > 0) are the current line's last ones in this
+// piece; the line goes on in the next.
 void diag_sifter::carry(const std::uint8_t* from, std::size_t n) {
     open_ = true;
     length_ += static_cast<std::int64_t>(n);
-    if (n > 0) last_ = from[n - 1];
     if (holds_proto(from, n)) flags_ |= has_proto;
-    hold(held_, from, n, diag_hold - held_.size());
-    for (std::size_t k = n > overlap ? n - overlap : 0; k < n; ++k) tail_ += static_cast<char>(seen(from[k]));
+    hold(held_, from, n);
+    const std::size_t keep = std::min(n, overlap);
+    tail_.append(reinterpret_cast<const char*>(from + n - keep), keep);
     if (tail_.size() > overlap) tail_.erase(0, tail_.size() - overlap);
 }
 
 // The n bytes at from end the current line (n may be 0 at the end of the
-// input); it is judged and, when bad, reported.
+// input, and then the line came from earlier pieces, so its tail holds its
+// last byte); it is judged and, when bad, reported.
 void diag_sifter::finish(const std::uint8_t* from, std::size_t n) {
     if (needs_proto(flags_) && holds_proto(from, n)) flags_ |= has_proto;
     if (verdict(flags_) != 0) {
-        hold(held_, from, n, diag_hold - held_.size());
-        report_(context_, held_, length_ + static_cast<std::int64_t>(n), n > 0 ? from[n - 1] : last_);
+        hold(held_, from, n);
+        const auto last = n > 0 ? from[n - 1] : static_cast<std::uint8_t>(tail_.back());
+        report_(context_, held_, length_ + static_cast<std::int64_t>(n), last);
     }
     start_line();
 }
@@ -432,9 +433,7 @@ void diag_sifter::feed(const std::uint8_t* d, std::size_t n) {
     std::size_t le = 0;  // the index of its LF, or n when it goes on
     bool in_line = open_;
     if (open_) {
-        std::size_t head = 0;  // its bytes in this piece, as far as a text can reach
-        while (head < n && head < overlap && d[head] != '\n' && d[head] != high_end) ++head;
-        test_join(d, head);
+        test_join(d, n);
         le = ends.next(0);
     }
     std::size_t p = 0;  // the bytes before p belong to lines already judged

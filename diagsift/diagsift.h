@@ -49,7 +49,6 @@ private:
     std::int64_t length_ = 0;  // its bytes so far
     std::string held_;         // its first diag_hold bytes
     std::string tail_;         // its last bytes, where a text may go on in the next piece
-    std::uint8_t last_ = 0;    // its last byte so far
 };
 
 // The search for the places where a text can start goes 64 bytes a step

@@ -13,9 +13,10 @@
 #     regenerates exactly what that tool made; and each time only the objects
 #     that include what was regenerated are compiled again;
 #  4. a second build directory gives byte-identical generated files;
-#  5. a broken record definition (and a broken help source) fails the build
-#     with the tool's report, leaves no output behind (a second build fails
-#     again), and once it is fixed the next build succeeds.
+#  5. a broken record definition fails the build with the tool's report and
+#     leaves no output behind, and a second build fails again; a broken help
+#     source fails the build with its report and leaves no help file; once
+#     each is fixed the next build succeeds.
 set -u
 build=$1 src=$2 work=$3 generator=$4
 here=$(dirname "$0")
@@ -178,18 +179,17 @@ done
 # And a help source with a blank line after its first passage: the report
 # names the line and the passage, and no help file is left.
 hsc=$work/src/help.hsc
-if [ -d "$b1/topicgen_Help" ]; then
-  cp "$hsc" "$work/help.hsc.good"
-  end=$(grep -n '^\$end$' "$hsc" | head -1 | cut -d: -f1)
-  passage=$(sed -n '1s/^\$\([^ ]*\).*/\1/p' "$hsc")
-  sed "${end}a\\
+[ -d "$b1/topicgen_Help" ] || fail "no topicgen_Help directory in the downstream build"
+cp "$hsc" "$work/help.hsc.good"
+end=$(grep -n '^\$end$' "$hsc" | head -1 | cut -d: -f1)
+passage=$(sed -n '1s/^\$\([^ ]*\).*/\1/p' "$hsc")
+sed "${end}a\\
 " "$work/help.hsc.good" > "$hsc"
-  build_app "$b1" && fail "a broken help source built"
-  grep -qx "? Passage name must start with '\$'" "$b1.log" || { cat "$b1.log"; fail "no topicgen message in the build log"; }
-  grep -qx "  in line $((end + 1)), passage \"$passage\":" "$b1.log" || { cat "$b1.log"; fail "no topicgen line report"; }
-  [ ! -e "$b1/topicgen_Help/help.hlp" ] || fail "a failed help compile left help.hlp behind"
-  cp "$work/help.hsc.good" "$hsc"
-  build_app "$b1" || { cat "$b1.log"; fail "the build after fixing the help source"; }
-  cmp "$b1/topicgen_Help/help.hlp" "$b2/topicgen_Help/help.hlp" || fail "help.hlp after the fix"
-fi
+build_app "$b1" && fail "a broken help source built"
+grep -qx "? Passage name must start with '\$'" "$b1.log" || { cat "$b1.log"; fail "no topicgen message in the build log"; }
+grep -qx "  in line $((end + 1)), passage \"$passage\":" "$b1.log" || { cat "$b1.log"; fail "no topicgen line report"; }
+[ ! -e "$b1/topicgen_Help/help.hlp" ] || fail "a failed help compile left help.hlp behind"
+cp "$work/help.hsc.good" "$hsc"
+build_app "$b1" || { cat "$b1.log"; fail "the build after fixing the help source"; }
+cmp "$b1/topicgen_Help/help.hlp" "$b2/topicgen_Help/help.hlp" || fail "help.hlp after the fix"
 echo "install test passed"

@@ -251,6 +251,36 @@ TEST_F(diag_run, huge_failing_log_never_counts_as_clean) {
     EXPECT_EXIT(run("more.log"), testing::ExitedWithCode(1), "");
 }
 
+// Of a line longer than what is held, the listing shows its first 64 KiB:
+// ended by the console's line end when the line has one, and then the next
+// offending line on its own; without a break when it is the unended last.
+// The console shows them in rows of 80 columns (65536 bytes fill 819 rows
+// and 16 columns of one more).
+TEST_F(diag_run, line_longer_than_held_shows_its_first_64_kib) {
+    std::string line = "Error A.C 1: ";
+    while (line.size() < 70000) line += static_cast<char>('a' + line.size() % 26);
+    std::string shown;
+    for (std::size_t at = 0; at < 65536; at += 80) {
+        if (at > 0) shown += '\n';
+        shown += line.substr(at, std::min<std::size_t>(80, 65536 - at));
+    }
+    const std::string verdict = "? Error(s)/unacceptable warning(s) encountered\n  File: LONG.LOG\n";
+    struct listing_case {
+        std::string log;
+        std::string listed;
+    };
+    const listing_case cases[] = {
+        {line + "\r\nWarning A.C 2: Next\r\n", shown + "\nWarning A.C 2: Next\n"},
+        {line + "\nFatal\n", shown + "\nFatal\n"},
+        {"Compiling A.C:\n" + line, shown},
+    };
+    for (const listing_case& c : cases) {
+        write("long.log", c.log);
+        EXPECT_EXIT(run("long.log"), testing::ExitedWithCode(1),
+                    testing::Eq(std::string(banner) + "\n" + c.listed + verdict));
+    }
+}
+
 TEST_F(diag_run, nul_byte_does_not_hide_the_rest_of_a_line) {
     write("nul.log", std::string("Compiling A.C:\0 Error A.C 7: Bad\n", 34));
     EXPECT_EXIT(run("nul.log"), testing::ExitedWithCode(1),

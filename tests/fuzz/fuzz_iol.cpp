@@ -29,8 +29,6 @@
 #include "iol.h"
 #include "test_files.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 std::vector<std::string> model_lines(const std::uint8_t* data, std::size_t size) {
@@ -52,11 +50,7 @@ std::vector<std::string> model_lines(const std::uint8_t* data, std::size_t size)
 // The file the readers work on, one per process, removed at the end; in
 // memory where there is a memory file system, so that runs are fast.
 const std::string& scratch() {
-    static const test_support::scratch_dir dir = [] {
-        std::error_code ec;
-        if (fs::is_directory("/dev/shm", ec)) ::setenv("TMPDIR", "/dev/shm", 0);
-        return test_support::scratch_dir("fuzz_iol");
-    }();
+    static const test_support::scratch_dir dir("fuzz_iol", test_support::memory_temp_directory());
     static const std::string name = (dir / "input").string();
     return name;
 }

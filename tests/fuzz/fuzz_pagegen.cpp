@@ -12,24 +12,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "fuzz_check.h"
-#include "gen.h"
 #include "pg.h"
-#include "plat_test.h"
-#include "runtime.h"
+#include "test_files.h"
 #include "whole_run.h"
 
 namespace {
 
 using namespace whole_run;
+using test_support::read_file;
+using test_support::write_file;
 
 const std::string banner =
     "PAGEGEN V1.1(111) - PDF Input file conversion\n"
@@ -55,10 +51,10 @@ std::vector<long> sizes_of(const std::vector<std::string>& ph) {
 }
 
 void check_outputs(const fs::path& dir) {
-    const std::vector<std::string> ph = lines_of(slurp(dir / "page.ph"));
-    const std::vector<std::string> pa = lines_of(slurp(dir / "page.pa"));
-    const std::vector<std::string> px = lines_of(slurp(dir / "page.px"));
-    const std::vector<std::string> pi = lines_of(slurp(dir / "page.pi"));
+    const std::vector<std::string> ph = lines_of(read_file(dir / "page.ph"));
+    const std::vector<std::string> pa = lines_of(read_file(dir / "page.pa"));
+    const std::vector<std::string> px = lines_of(read_file(dir / "page.px"));
+    const std::vector<std::string> pi = lines_of(read_file(dir / "page.pi"));
     const std::vector<long> sizes = sizes_of(ph);
 
     // The external file declares what the allocation file defines.
@@ -93,7 +89,7 @@ void check_outputs(const fs::path& dir) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path& dir = scratch("fuzz_pagegen");
     clear(dir);
-    write(dir / "page.p", std::string(reinterpret_cast<const char*>(data), size));
+    write_file(dir / "page.p", std::string(reinterpret_cast<const char*>(data), size));
     const int status = run(pg_main, {"pagegen", (dir / "page").string()});
     check_converter_run(status, dir, "page", output_ext, banner, check_outputs);
     return 0;

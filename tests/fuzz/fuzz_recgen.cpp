@@ -17,22 +17,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "fuzz_check.h"
-#include "gen.h"
-#include "plat_test.h"
+#include "plat.h"
 #include "rg.h"
-#include "runtime.h"
+#include "test_files.h"
 #include "whole_run.h"
 
 namespace {
 
 using namespace whole_run;
+using test_support::read_file;
+using test_support::write_file;
 
 const std::string banner =
     "RECGEN V1.1(106) - DDF Input file conversion\n"
@@ -40,7 +38,7 @@ const std::string banner =
 const char* const output_ext[] = {".dh", ".da", ".dx", ".di"};
 
 // The name a declaration line declares: what stands between the type and
-// the final ";" or the array bound.
+// the final ";".
 std::string declared(const std::string& line, const char* type) {
     std::string name = line.substr(std::strlen(type));
     FUZZ_CHECK(!name.empty() && name.back() == ';');
@@ -49,10 +47,10 @@ std::string declared(const std::string& line, const char* type) {
 }
 
 void check_outputs(const fs::path& dir) {
-    const std::vector<std::string> dh = lines_of(slurp(dir / "rec.dh"));
-    const std::vector<std::string> da = lines_of(slurp(dir / "rec.da"));
-    const std::vector<std::string> dx = lines_of(slurp(dir / "rec.dx"));
-    const std::vector<std::string> di = lines_of(slurp(dir / "rec.di"));
+    const std::vector<std::string> dh = lines_of(read_file(dir / "rec.dh"));
+    const std::vector<std::string> da = lines_of(read_file(dir / "rec.da"));
+    const std::vector<std::string> dx = lines_of(read_file(dir / "rec.dx"));
+    const std::vector<std::string> di = lines_of(read_file(dir / "rec.di"));
 
     // The external file declares what the allocation file defines.
     FUZZ_CHECK(da.size() == dx.size() && da.size() >= 6);
@@ -121,10 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path& dir = scratch("fuzz_recgen");
     clear(dir);
     const std::string input(reinterpret_cast<const char*>(data), size);
-    write(dir / "rec.d", input);
+    write_file(dir / "rec.d", input);
     const int status = run(rg_main, {"recgen", (dir / "rec").string()});
     FUZZ_CHECK(plat_pending_count() == 0);
-    FUZZ_CHECK(slurp(dir / "rec.d") == input);
+    FUZZ_CHECK(read_file(dir / "rec.d") == input);
     check_converter_run(status, dir, "rec", output_ext, banner, check_outputs);
     return 0;
 }

@@ -11,22 +11,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "fuzz_check.h"
 #include "help_check.h"
 #include "plat_test.h"
-#include "runtime.h"
+#include "test_files.h"
 #include "tg.h"
 #include "whole_run.h"
 
 namespace {
 
 using namespace whole_run;
+using test_support::read_file;
+using test_support::write_file;
 
 const std::string banner =
     "TOPICGEN V1.1(102) - Convert help files to internal format\n"
@@ -37,7 +36,7 @@ const std::string banner =
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path& dir = scratch("fuzz_topicgen");
     clear(dir);
-    write(dir / "help.hsc", std::string(reinterpret_cast<const char*>(data), size));
+    write_file(dir / "help.hsc", std::string(reinterpret_cast<const char*>(data), size));
     const int status = run(tg_main, {"topicgen", (dir / "help").string()});
     std::error_code ec;
     FUZZ_CHECK(status == 0 || status == 1);
@@ -47,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string rest = transcript.substr(banner.size());
     if (status == 0) {
         FUZZ_CHECK(written);
-        const std::string help = slurp(dir / "help.hlp");
+        const std::string help = read_file(dir / "help.hlp");
         const std::string summary_start = "Total of " + std::to_string(help.size()) + " bytes in ";
         FUZZ_CHECK(starts(rest, summary_start));
         const long long passages = std::strtoll(rest.c_str() + summary_start.size(), nullptr, 10);

@@ -206,6 +206,40 @@ fs::path keep_failure(const std::string& tool, std::size_t index, const job& j) 
     return dir / j.input_name;
 }
 
+// Why a run that did not end by itself fails.
+std::string not_ended(const job& j) {
+    return j.signal == SIGALRM ? std::string("did not end within the time limit\n")
+                               : std::string("killed by signal ") + strsignal(j.signal) + '\n';
+}
+
+// The input must be left in the work directory as it was.
+void check_input_unchanged(const job& j, const std::map<std::string, std::string>& files,
+                           std::ostringstream& why) {
+    if (files.count(j.input_name) == 0 || files.at(j.input_name) != j.input)
+        why << "the input file was changed or removed\n";
+}
+
+// The work directory must hold exactly the files expected.
+void check_files_left(const std::map<std::string, std::string>& files, const std::set<std::string>& expect,
+                      std::ostringstream& why) {
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : files) names.insert(name);
+    if (names != expect) {
+        why << "files left:";
+        for (const auto& n : names) why << ' ' << n;
+        why << '\n';
+    }
+}
+
+// A new pseudo-terminal: its master side, with the slave side ready to be
+// opened by ptsname.
+void open_pty(int& master) {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+}
+
 // ---- mutations -------------------------------------------------------------
 
 // The lines of a text with their ends (LF), the last one possibly without.
@@ -345,21 +379,14 @@ using output_exts = const char* const[4];
 // What is wrong with one run of a converter, or "".
 std::string judge_conversion(const job& j, const std::string& banner, const output_exts& exts) {
     std::ostringstream why;
-    if (!j.exited) {
-        why << (j.signal == SIGALRM ? "did not end within the time limit" : "killed by signal ")
-            << (j.signal == SIGALRM ? "" : strsignal(j.signal)) << '\n';
-        return why.str();
-    }
+    if (!j.exited) return not_ended(j);
     if (j.status != 0 && j.status != 1) why << "exit status " << j.status << '\n';
     if (!j.out.empty()) why << "standard output not empty: " << show(j.out) << '\n';
     if (j.err.rfind(banner, 0) != 0) why << "transcript does not start with the banner\n";
 
     const std::string base = base_of(j.input_name);
     const std::map<std::string, std::string> files = tree(work_dir(j));
-    if (files.count(j.input_name) == 0 || files.at(j.input_name) != j.input)
-        why << "the input file was changed or removed\n";
-    std::set<std::string> names;
-    for (const auto& [name, bytes] : files) names.insert(name);
+    check_input_unchanged(j, files, why);
     std::set<std::string> expect{j.input_name};
     if (j.status == 0) {
         for (const char* ext : exts) expect.insert(base + ext);
@@ -394,11 +421,7 @@ std::string judge_conversion(const job& j, const std::string& banner, const outp
         if (message_at != std::string::npos && rest.compare(message_at, 2, "? ") != 0)
             why << "the report does not end with a \"? \" diagnostic\n";
     }
-    if (names != expect) {
-        why << "files left:";
-        for (const auto& n : names) why << ' ' << n;
-        why << '\n';
-    }
+    check_files_left(files, expect, why);
     return why.str();
 }
 
@@ -500,21 +523,14 @@ bool ends_quoted(const std::string& report) {
 // reports a "? " message, the line number with the passage and the line.
 std::string judge_topicgen(const job& j) {
     std::ostringstream why;
-    if (!j.exited) {
-        why << (j.signal == SIGALRM ? "did not end within the time limit" : "killed by signal ")
-            << (j.signal == SIGALRM ? "" : strsignal(j.signal)) << '\n';
-        return why.str();
-    }
+    if (!j.exited) return not_ended(j);
     if (j.status != 0 && j.status != 1) why << "exit status " << j.status << '\n';
     if (!j.out.empty()) why << "standard output not empty: " << show(j.out) << '\n';
     if (j.err.rfind(topicgen_banner, 0) != 0) why << "transcript does not start with the banner\n";
     const std::string rest = j.err.substr(std::min(j.err.size(), topicgen_banner.size()));
     const std::string help = base_of(j.input_name) + ".hlp";
     const std::map<std::string, std::string> files = tree(work_dir(j));
-    if (files.count(j.input_name) == 0 || files.at(j.input_name) != j.input)
-        why << "the input file was changed or removed\n";
-    std::set<std::string> names;
-    for (const auto& [name, bytes] : files) names.insert(name);
+    check_input_unchanged(j, files, why);
     std::set<std::string> expect{j.input_name};
     if (j.status == 0) {
         expect.insert(help);
@@ -535,11 +551,7 @@ std::string judge_topicgen(const job& j) {
                  !ends_quoted(rest))
             why << "the report does not give the line number, the passage and the line\n";
     }
-    if (names != expect) {
-        why << "files left:";
-        for (const auto& n : names) why << ' ' << n;
-        why << '\n';
-    }
+    check_files_left(files, expect, why);
     return why.str();
 }
 
@@ -660,10 +672,8 @@ TEST(robust, recgen_killed_at_the_key_wait_leaves_no_output_and_the_terminal_as_
     const std::vector<std::string> env = tool_environment();
     for (const int sig : ending_signals) {
         SCOPED_TRACE(strsignal(sig));
-        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(::grantpt(master), 0);
-        ASSERT_EQ(::unlockpt(master), 0);
+        int master = -1;
+        ASSERT_NO_FATAL_FAILURE(open_pty(master));
         const std::string slave = ::ptsname(master);
         const int term = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
         ASSERT_GE(term, 0);
@@ -777,10 +787,8 @@ TEST(robust, a_run_blocked_after_its_banner_shows_it_on_a_terminal) {
     fs::create_directories(work);
     // Opening a FIFO without a writer blocks: the run stops after its banner.
     ASSERT_EQ(::mkfifo((work / "cust.d").c_str(), 0600), 0);
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
+    int master = -1;
+    ASSERT_NO_FATAL_FAILURE(open_pty(master));
     test_support::tool_spec spec;
     spec.argv = {std::string(TOOL_DIR) + "/recgen", "cust"};
     spec.env = tool_environment();
@@ -837,11 +845,7 @@ bool log_has_bad_line(const fs::path& log) {
 // failing one ending with the report on the file, and the log untouched.
 std::string judge_diagsift(const job& j) {
     std::ostringstream why;
-    if (!j.exited) {
-        why << (j.signal == SIGALRM ? "did not end within the time limit" : "killed by signal ")
-            << (j.signal == SIGALRM ? "" : strsignal(j.signal)) << '\n';
-        return why.str();
-    }
+    if (!j.exited) return not_ended(j);
     const fs::path log = j.root / "log-copy";
     write_file(log, j.input);
     const int status = log_has_bad_line(log) ? 1 : 0;

@@ -1,14 +1,12 @@
 // The frame of the whole-run fuzz targets (see whole_run.h).
 #include "whole_run.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "fuzz_check.h"
 #include "plat_test.h"
 #include "runtime.h"
+#include "test_files.h"
 
 namespace {
 
@@ -34,33 +32,13 @@ extern "C" [[noreturn]] void __wrap_exit(int status) {
 namespace whole_run {
 
 const fs::path& scratch(const char* tag) {
-    static const fs::path dir = [tag] {
-        std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        const std::string pattern = (base / (std::string(tag) + ".XXXXXX")).string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (::mkdtemp(name.data()) == nullptr) fuzz_fail("no scratch directory", __FILE__, __LINE__);
-        return fs::path(name.data());
-    }();
-    return dir;
+    static const test_support::scratch_dir dir(tag, test_support::memory_temp_directory());
+    return dir.path();
 }
 
 void clear(const fs::path& dir) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) fs::remove_all(e.path(), ec);
-}
-
-void write(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -98,6 +76,10 @@ int run(int (*program)(int, char**), std::vector<std::string> words) {
     return status;
 }
 
+namespace {
+
+// A converter's failure report after its banner: the "? " message alone, or,
+// once a line was read, the message, "  in line ", the line and the prompt.
 void check_converter_report(const std::string& transcript, const std::string& banner) {
     FUZZ_CHECK(starts(transcript, banner));
     const std::string rest = transcript.substr(banner.size());
@@ -115,6 +97,8 @@ void check_converter_report(const std::string& transcript, const std::string& ba
         FUZZ_CHECK(lines.size() == 1 && starts(lines[0], "? "));
     }
 }
+
+}  // namespace
 
 void check_converter_run(int status, const fs::path& dir, const std::string& base,
                          const char* const (&ext)[4], const std::string& banner,

@@ -16,12 +16,10 @@ namespace whole_run {
 
 namespace fs = std::filesystem;
 
-// The target's directory, made once per process and emptied by clear().
+// The target's directory, made once per process, emptied by clear() and
+// removed when the process ends.
 const fs::path& scratch(const char* tag);
 void clear(const fs::path& dir);
-
-void write(const fs::path& p, const std::string& bytes);
-std::string slurp(const fs::path& p);
 
 // The lines of a text without their LF ends.
 std::vector<std::string> lines_of(const std::string& text);
@@ -33,14 +31,12 @@ std::size_t count_starting(const std::vector<std::string>& lines, const std::str
 // returned or left through exit().
 int run(int (*program)(int, char**), std::vector<std::string> words);
 
-// A converter's failure report after its banner: the "? " message alone, or,
-// once a line was read, the message, "  in line ", the line and the prompt.
-void check_converter_report(const std::string& transcript, const std::string& banner);
-
 // What every converter run must show: status 0 or 1; status 0 shows only
 // the banner and leaves all four outputs base + ext in dir, which
 // check_outputs then checks against each other; status 1 leaves none of them
-// and ends with the failure report.
+// and ends with the failure report after the banner: the "? " message alone,
+// or, once a line was read, the message, "  in line ", the line and the
+// prompt.
 void check_converter_run(int status, const fs::path& dir, const std::string& base,
                          const char* const (&ext)[4], const std::string& banner,
                          void (*check_outputs)(const fs::path& dir));

@@ -16,12 +16,20 @@ namespace test_support {
 
 namespace fs = std::filesystem;
 
-// A fresh directory under the system's temporary directory, named after the
-// tag, removed with everything in it when the object goes, unless kept.
+// Where scratch directories of runs that write files over and over are
+// fast: /dev/shm when there is one, else the system's temporary directory.
+inline fs::path memory_temp_directory() {
+    std::error_code ec;
+    return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+}
+
+// A fresh directory under base (the system's temporary directory unless
+// given), named after the tag, removed with everything in it when the object
+// goes, unless kept.
 class scratch_dir {
 public:
-    explicit scratch_dir(const std::string& tag) {
-        const std::string pattern = (fs::temp_directory_path() / (tag + ".XXXXXX")).string();
+    explicit scratch_dir(const std::string& tag, const fs::path& base = fs::temp_directory_path()) {
+        const std::string pattern = (base / (tag + ".XXXXXX")).string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("no temporary directory");
