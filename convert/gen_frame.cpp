@@ -1,7 +1,6 @@
 // Converter frame: start, file names, opening, the error report, abandoning
 // a run, closing, and the checked writes into the outputs.
 
-#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cstdarg>

@@ -2,8 +2,6 @@
 // copier. Each writer runs when the part of the definition it needs has been
 // read; see rg.h for who calls which.
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
