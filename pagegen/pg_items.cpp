@@ -149,7 +149,7 @@ void pg_itemdef(const char* name) {
     item->kind = k == 0 ? 'e' : 'd';
     // The name's entry in the look-up (the first item of a name is found)
     // is part of defining the item.
-    if (jmp_allocfault() || !jmp_tryalloc([&] { pg.names[k].try_emplace(item->name, item); }))
+    if (!jmp_try([&] { pg.names[k].try_emplace(item->name, item); }))
         gen_error("? Out of memory defining item");
 
     const pg_marktab& marks = pg.marks[k == 0 ? pg_mark_entry : pg_mark_display];
