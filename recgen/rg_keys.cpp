@@ -12,8 +12,7 @@ void rg_idxsec() {
         rg_index* x = jmp_append(rg_indexes);
         if (x == nullptr) gen_error("? Out of memory defining index");
         str_cpy(x->name, name);
-        if (!rg_indexnames.add(*x))
-            gen_error("? Out of memory defining index");
+        if (!rg_indexnames.add()) gen_error("? Out of memory defining index");
         str_cpy(x->file, "\"index.dat\"");
         str_cpy(x->desc, "\"index file\"");
         str_cpy(x->bfac, "8");
