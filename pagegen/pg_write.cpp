@@ -128,16 +128,16 @@ void pg_write_pa_px() {
     gen_puts(gen_alloc, guard.c_str());
     gen_puts(gen_ext, guard.c_str());
 
-    gen_decl(gen_fmt("pdf_mas %s_p;", p));
-    if (pg_ecnt() != 0) gen_decl(gen_fmt("%s_enam %s_en;", p, p));
-    if (pg_dcnt() != 0) gen_decl(gen_fmt("%s_dnam %s_dn;", p, p));
+    gen_decl({"pdf_mas ", p, "_p;"});
+    if (pg_ecnt() != 0) gen_decl({p, "_enam ", p, "_en;"});
+    if (pg_dcnt() != 0) gen_decl({p, "_dnam ", p, "_dn;"});
     gen_puts(gen_alloc, "\n");
     gen_puts(gen_ext, "\n");
-    if (pg_tcnt() != 0) gen_decl(gen_fmt("pdf_txt %s_t[%s_tcnt];", p, p));
-    if (pg_ecnt() != 0) gen_decl(gen_fmt("pdf_itm %s_e[%s_ecnt];", p, p));
-    if (pg_dcnt() != 0) gen_decl(gen_fmt("pdf_itm %s_d[%s_dcnt];", p, p));
-    if (pg_ocnt() != 0) gen_decl(gen_fmt("pdf_opt %s_o[%s_ocnt];", p, p));
-    if (pg_scnt() != 0) gen_decl(gen_fmt("pdf_ser %s_s[%s_scnt];", p, p));
+    if (pg_tcnt() != 0) gen_decl({"pdf_txt ", p, "_t[", p, "_tcnt];"});
+    if (pg_ecnt() != 0) gen_decl({"pdf_itm ", p, "_e[", p, "_ecnt];"});
+    if (pg_dcnt() != 0) gen_decl({"pdf_itm ", p, "_d[", p, "_dcnt];"});
+    if (pg_ocnt() != 0) gen_decl({"pdf_opt ", p, "_o[", p, "_ocnt];"});
+    if (pg_scnt() != 0) gen_decl({"pdf_ser ", p, "_s[", p, "_scnt];"});
 }
 
 namespace {
