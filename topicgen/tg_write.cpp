@@ -108,7 +108,6 @@ void tg_copy(const tg_page& g) {
 }  // namespace
 
 int tg_outopen(const char* name) {
-    tg_out.count = 0;
     tg_out.handle = plat_create_file(name);
     return tg_out.handle;
 }
