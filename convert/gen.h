@@ -173,9 +173,6 @@ void gen_put(gen_outfile out, std::initializer_list<gen_piece> pieces);
 // One declaration, into the allocation file as it stands and into the
 // external file behind "extern "; blank adds an empty line after each.
 void gen_decl(std::initializer_list<gen_piece> pieces, bool blank = false);
-inline void gen_decl(const std::string& text, bool blank = false) {
-    gen_decl(std::initializer_list<gen_piece>{text}, blank);
-}
 
 // Formatted text into one output. Any write failure is reported as
 // "? Error writing output file" and ends the run.

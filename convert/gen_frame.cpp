@@ -1,7 +1,6 @@
 // Converter frame: start, file names, opening, the error report, abandoning
 // a run, closing, and the checked writes into the outputs.
 
-#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cstdarg>
@@ -130,57 +129,8 @@ void gen_write(gen_outfile which, const char* text, std::size_t n) {
     if (!iol_bput(&gen_output[which], text, n)) gen_error(gen_writemsg);
 }
 
-// Whether every conversion of the format is a plain %s, %d, %c or %%, the
-// ones the generators use; those are put together without the formatter.
-bool gen_plainfmt(const char* format) {
-    for (const char* p = format; (p = std::strchr(p, '%')) != nullptr; p += 2)
-        if (p[1] != 's' && p[1] != 'd' && p[1] != 'c' && p[1] != '%') return false;
-    return true;
-}
-
-// Hands the text of a plain format to put(bytes, n), in pieces, byte for
-// byte what printf makes of it.
-template <class Put>
-void gen_plainput(const char* format, std::va_list args, Put&& put) {
-    for (const char* p = format;;) {
-        const char* conv = std::strchr(p, '%');
-        if (conv == nullptr) {
-            put(p, std::strlen(p));
-            return;
-        }
-        put(p, static_cast<std::size_t>(conv - p));
-        switch (conv[1]) {
-        case 's': {
-            const char* text = va_arg(args, const char*);
-            if (text == nullptr) text = "(null)";
-            put(text, std::strlen(text));
-            break;
-        }
-        case 'd': {
-            char digits[16];
-            const auto end = std::to_chars(digits, digits + sizeof digits, va_arg(args, int)).ptr;
-            put(digits, static_cast<std::size_t>(end - digits));
-            break;
-        }
-        case 'c': {
-            const char c = static_cast<char>(va_arg(args, int));
-            put(&c, 1);
-            break;
-        }
-        default:
-            put("%", 1);
-            break;
-        }
-        p = conv + 2;
-    }
-}
-
+// printf's text of the format, at its length.
 std::string gen_vfmt(const char* format, std::va_list args) {
-    if (gen_plainfmt(format)) {
-        std::string text;
-        gen_plainput(format, args, [&](const char* p, std::size_t n) { text.append(p, n); });
-        return text;
-    }
     std::va_list again;
     va_copy(again, args);
     const int n = std::vsnprintf(nullptr, 0, format, args);
@@ -203,25 +153,8 @@ std::string gen_fmt(const char* format, ...) {
 void gen_printf(gen_outfile out, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    if (gen_plainfmt(format)) {
-        gen_plainput(format, args, [&](const char* p, std::size_t n) { gen_write(out, p, n); });
-        va_end(args);
-        return;
-    }
-    // Most other lines fit a small buffer: one formatting pass and no
-    // allocation; a longer one is formatted again at its length.
-    char line[256];
-    std::va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(line, sizeof line, format, args);
+    const std::string text = gen_vfmt(format, args);
     va_end(args);
-    if (n >= 0 && static_cast<std::size_t>(n) < sizeof line) {
-        va_end(again);
-        gen_write(out, line, static_cast<std::size_t>(n));
-        return;
-    }
-    const std::string text = gen_vfmt(format, again);
-    va_end(again);
     gen_write(out, text.data(), text.size());
 }
 

@@ -1,10 +1,10 @@
 // Converter frame: logical input lines and the scanners for command words,
 // values, heap values and numbers.
 
-#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "gen.h"

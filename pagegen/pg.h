@@ -22,7 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
-struct gen_profile;
+#include "gen.h"
+#include "jmp.h"
 
 constexpr std::uint16_t pg_namesize = 32;   // names and short values: 31 characters
 constexpr std::uint16_t pg_textsize = 140;  // option texts: 139 characters
@@ -233,6 +234,16 @@ void pg_link();
 // counts are 16-bit numbers in the generated code (array sizes, slots,
 // function numbers), and past that they would give C that does not compile.
 void pg_room(std::size_t count);
+
+// A new record at the end of one of the page's lists: first pg_room, then
+// gen_error(nomem) when there is no memory for the record.
+template <class T>
+T* pg_append(std::vector<std::unique_ptr<T>>& list, const char* nomem) {
+    pg_room(list.size());
+    T* rec = jmp_append(list);
+    if (rec == nullptr) gen_error(nomem);
+    return rec;
+}
 
 // The horizontal frame margin of the page box, asked from the window classes.
 std::int16_t pg_margin();

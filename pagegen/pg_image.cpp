@@ -102,9 +102,7 @@ void pg_textstep(std::int16_t row, const char* line) {
             }
             if (i == len || blanks >= 3) break;
         }
-        pg_room(pg.texts.size());
-        pg_text* t = jmp_append(pg.texts);
-        if (t == nullptr) gen_error("? Out of memory reading text in image");
+        pg_text* t = pg_append(pg.texts, "? Out of memory reading text in image");
         const std::size_t n = end - start;
         t->text = jmp_newbuf(n + 1);
         if (!t->text) gen_error("? Out of memory storing text in image");

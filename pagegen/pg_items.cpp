@@ -72,9 +72,7 @@ void pg_items() {
 }
 
 pg_opt* pg_newopt(pg_item* item, std::uint16_t type) {
-    pg_room(pg.opts.size());
-    pg_opt* o = jmp_append(pg.opts);
-    if (o == nullptr) gen_error("? Out of memory defining item option");
+    pg_opt* o = pg_append(pg.opts, "? Out of memory defining item option");
     o->index = static_cast<std::int16_t>(pg.opts.size() - 1);
     o->type = type;
     o->next = item->opts;
@@ -142,14 +140,12 @@ std::int16_t pg_numvalue() {
 
 void pg_itemdef(const char* name) {
     const int k = pg_kindindex(pg_curkind);
-    pg_room(pg.items[k].size());
-    pg_item* item = jmp_append(pg.items[k]);
-    if (item == nullptr) gen_error("? Out of memory defining item");
+    pg_item* item = pg_append(pg.items[k], "? Out of memory defining item");
     str_cpy(item->name, name);  // a command word: at most 31 characters
     item->kind = k == 0 ? 'e' : 'd';
     // The name's entry in the look-up (the first item of a name is found)
     // is part of defining the item.
-    if (jmp_allocfault() || !jmp_tryalloc([&] { pg.names[k].try_emplace(item->name, item); }))
+    if (!jmp_try([&] { pg.names[k].try_emplace(item->name, item); }))
         gen_error("? Out of memory defining item");
 
     const pg_marktab& marks = pg.marks[k == 0 ? pg_mark_entry : pg_mark_display];

@@ -43,9 +43,7 @@ void pg_getstr(const char** member) {
 }  // namespace
 
 void pg_search() {
-    pg_room(pg.skeys.size());
-    pg_skey* key = jmp_append(pg.skeys);
-    if (key == nullptr) gen_error("? Out of memory defining search key");
+    pg_skey* key = pg_append(pg.skeys, "? Out of memory defining search key");
     key->nextbit = 1;
 
     char word[pg_namesize];
@@ -66,9 +64,7 @@ void pg_search() {
 }
 
 void pg_tabledef() {
-    pg_room(pg.tables.size());
-    pg_table* t = jmp_append(pg.tables);
-    if (t == nullptr) gen_error("? Out of memory defining table key");
+    pg_table* t = pg_append(pg.tables, "? Out of memory defining table key");
     pg.curtable = t;
     t->title = "\"Table\"";
     t->bt = "win_tbl";
@@ -127,9 +123,7 @@ void pg_tblitmdef() {
     pg_table* t = pg.curtable;
     if (t == nullptr) gen_error("? Use the 'table' command before 'tblitm'");
     if (t->fnc != nullptr) gen_error("? Do not use 'tblitm' on tables with 'fnc=' option");
-    pg_room(t->tblitms.size());
-    pg_tblitm* ti = jmp_append(t->tblitms);
-    if (ti == nullptr) gen_error("? Out of memory defining search key item");
+    pg_tblitm* ti = pg_append(t->tblitms, "? Out of memory defining search key item");
     ti->dst = "NULL";
     ti->ind = "0";
     ti->wid = "0";

@@ -5,6 +5,7 @@
 // the page run time reads them.
 
 #include <cstdint>
+#include <string_view>
 
 #include "gen.h"
 #include "pg.h"
@@ -15,6 +16,9 @@ namespace {
 const char* const pg_kindtext[2] = {"data entry", "display only"};
 
 int pg_s16(std::uint16_t v) { return static_cast<std::int16_t>(v); }
+
+// One character as a piece of text (the kind letter of an item's names).
+std::string_view pg_char(const char& c) { return {&c, 1}; }
 
 // Numbers 1, 2, ... counted in 16 bits, as the key and table counts are.
 std::int16_t pg_next(std::int16_t n) {
@@ -51,8 +55,9 @@ void pg_write_ph() {
         if (m.row == 0) continue;
         if (first) gen_puts(gen_hdr, "/* Miscellaneous position markers. */\n\n");
         first = false;
-        gen_printf(gen_hdr, "#define %s_r_%c %d\n", p, c, m.row);
-        gen_printf(gen_hdr, "#define %s_c_%c %d\n\n", p, c, m.col);
+        const char name = static_cast<char>(c);
+        gen_put(gen_hdr, {"#define ", p, "_r_", pg_char(name), " ", m.row, "\n"});
+        gen_put(gen_hdr, {"#define ", p, "_c_", pg_char(name), " ", m.col, "\n\n"});
     }
 
     for (int k = 0; k < 2; ++k) {
@@ -61,7 +66,7 @@ void pg_write_ph() {
         gen_printf(gen_hdr, "/* Mnemonic names for %s items. */\n\n", pg_kindtext[k]);
         gen_printf(gen_hdr, "typedef struct %s_%cnam %s_%cnam;\n\n", p, letter, p, letter);
         gen_printf(gen_hdr, "struct %s_%cnam\n {\n", p, letter);
-        for (const auto& item : pg.items[k]) gen_printf(gen_hdr, "  pdf_itm *%s;\n", item->name);
+        for (const auto& item : pg.items[k]) gen_put(gen_hdr, {"  pdf_itm *", item->name, ";\n"});
         gen_puts(gen_hdr, " };\n\n");
     }
 
@@ -93,8 +98,8 @@ void pg_write_ph() {
         std::int16_t n = 0;
         for (const auto& key : pg.skeys) {
             n = pg_next(n);
-            if (key->fnc[0] != '\0') gen_printf(gen_hdr, "int %s(pdf_map map);\n", key->fnc);
-            else gen_printf(gen_hdr, "int %s_sf_%d(pdf_map map);\n", p, n);
+            if (key->fnc[0] != '\0') gen_put(gen_hdr, {"int ", key->fnc, "(pdf_map map);\n"});
+            else gen_put(gen_hdr, {"int ", p, "_sf_", n, "(pdf_map map);\n"});
         }
         gen_puts(gen_hdr, "\n");
     }
@@ -106,8 +111,8 @@ void pg_write_ph() {
                 if (!pg_hasproto(*o)) continue;
                 if (first) gen_printf(gen_hdr, "/* Prototypes for %s item options. */\n\n", pg_kindtext[k]);
                 first = false;
-                if (o->type == pg_sub) gen_printf(gen_hdr, "extern pdf_mas %s_p;\n", o->text);
-                else gen_printf(gen_hdr, "int %s(pdf_map map);\n", o->text);
+                if (o->type == pg_sub) gen_put(gen_hdr, {"extern pdf_mas ", o->text, "_p;\n"});
+                else gen_put(gen_hdr, {"int ", o->text, "(pdf_map map);\n"});
             }
         }
         if (!first) gen_puts(gen_hdr, "\n");
@@ -123,22 +128,23 @@ void pg_write_pa_px() {
     gen_puts(gen_alloc, guard.c_str());
     gen_puts(gen_ext, guard.c_str());
 
-    gen_decl(gen_fmt("pdf_mas %s_p;", p));
-    if (pg_ecnt() != 0) gen_decl(gen_fmt("%s_enam %s_en;", p, p));
-    if (pg_dcnt() != 0) gen_decl(gen_fmt("%s_dnam %s_dn;", p, p));
+    gen_decl({"pdf_mas ", p, "_p;"});
+    if (pg_ecnt() != 0) gen_decl({p, "_enam ", p, "_en;"});
+    if (pg_dcnt() != 0) gen_decl({p, "_dnam ", p, "_dn;"});
     gen_puts(gen_alloc, "\n");
     gen_puts(gen_ext, "\n");
-    if (pg_tcnt() != 0) gen_decl(gen_fmt("pdf_txt %s_t[%s_tcnt];", p, p));
-    if (pg_ecnt() != 0) gen_decl(gen_fmt("pdf_itm %s_e[%s_ecnt];", p, p));
-    if (pg_dcnt() != 0) gen_decl(gen_fmt("pdf_itm %s_d[%s_dcnt];", p, p));
-    if (pg_ocnt() != 0) gen_decl(gen_fmt("pdf_opt %s_o[%s_ocnt];", p, p));
-    if (pg_scnt() != 0) gen_decl(gen_fmt("pdf_ser %s_s[%s_scnt];", p, p));
+    if (pg_tcnt() != 0) gen_decl({"pdf_txt ", p, "_t[", p, "_tcnt];"});
+    if (pg_ecnt() != 0) gen_decl({"pdf_itm ", p, "_e[", p, "_ecnt];"});
+    if (pg_dcnt() != 0) gen_decl({"pdf_itm ", p, "_d[", p, "_dcnt];"});
+    if (pg_ocnt() != 0) gen_decl({"pdf_opt ", p, "_o[", p, "_ocnt];"});
+    if (pg_scnt() != 0) gen_decl({"pdf_ser ", p, "_s[", p, "_scnt];"});
 }
 
 namespace {
 
 void pg_write_option(const pg_item& item, const pg_opt& o) {
     const char* p = pg.hdr.prefix;
+    const std::string_view kind = pg_char(item.kind);
     const char* call = nullptr;
     const char* cast = "";
     switch (o.type) {
@@ -153,22 +159,22 @@ void pg_write_option(const pg_item& item, const pg_opt& o) {
         call = "itm";
         break;
     case pg_num:
-        gen_printf(gen_init, " pdf_addopt_num(%s_%cn.%s,%s_o+%d,%d,%d,%d);\n", p, item.kind,
-                   item.name, p, o.index, o.width, o.places, pg_s16(o.flags));
+        gen_put(gen_init, {" pdf_addopt_num(", p, "_", kind, "n.", item.name, ",", p, "_o+", o.index, ",",
+                           o.width, ",", o.places, ",", pg_s16(o.flags), ");\n"});
         return;
     case pg_cod:
-        gen_printf(gen_init, " pdf_addopt_cod(%s_%cn.%s,%s_o+%d,pdf_opt_dt4,%s);\n", p, item.kind,
-                   item.name, p, o.index, o.year == 1 ? "dt4_cod_yr4" : "dt4_cod_yr2");
+        gen_put(gen_init, {" pdf_addopt_cod(", p, "_", kind, "n.", item.name, ",", p, "_o+", o.index,
+                           ",pdf_opt_dt4,", o.year == 1 ? "dt4_cod_yr4" : "dt4_cod_yr2", ");\n"});
         return;
     case pg_sub:
-        gen_printf(gen_init, " pdf_addopt_map(%s_%cn.%s,%s_o+%d,pdf_opt_sub,&%s_p);\n", p,
-                   item.kind, item.name, p, o.index, o.text);
+        gen_put(gen_init, {" pdf_addopt_map(", p, "_", kind, "n.", item.name, ",", p, "_o+", o.index,
+                           ",pdf_opt_sub,&", o.text, "_p);\n"});
         return;
     default:
         gen_error("? Illegal option type");
     }
-    gen_printf(gen_init, " pdf_addopt_%s(%s_%cn.%s,%s_o+%d,pdf_opt_%s,%s%s);\n", call, p, item.kind,
-               item.name, p, o.index, pg_optname[o.type], cast, o.text);
+    gen_put(gen_init, {" pdf_addopt_", call, "(", p, "_", kind, "n.", item.name, ",", p, "_o+", o.index,
+                       ",pdf_opt_", pg_optname[o.type], ",", cast, o.text, ");\n"});
 }
 
 }  // namespace
@@ -195,7 +201,7 @@ void pg_write_pi() {
     // carry their own escapes.
     gen_puts(gen_init, " /* Add the text list. */\n");
     for (const auto& t : pg.texts)
-        gen_printf(gen_init, " pdf_set_t(%d,%d,\"%s\");\n", t->row, t->col, t->text.get());
+        gen_put(gen_init, {" pdf_set_t(", t->row, ",", t->col, ",\"", t->text.get(), "\");\n"});
     gen_puts(gen_init, " *pdf_set_tnxt=NULL;\n");
 
     for (int k = 0; k < 2; ++k) {
@@ -209,8 +215,8 @@ void pg_write_pi() {
                    letter, p, letter, p, letter);
         gen_puts(gen_init, " /* (row,col,cust,mode,fld,hlp) */\n");
         for (const auto& item : pg.items[k]) {
-            gen_printf(gen_init, " pdf_set_i(%d,%d,%d,%d,%s,\"%s\");\n", item->row, item->col,
-                       pg_s16(item->cust), pg_s16(item->mode), item->fld, item->name);
+            gen_put(gen_init, {" pdf_set_i(", item->row, ",", item->col, ",", pg_s16(item->cust), ",",
+                               pg_s16(item->mode), ",", item->fld, ",\"", item->name, "\");\n"});
             for (const pg_opt* o = item->opts; o != nullptr; o = o->next) pg_write_option(*item, *o);
         }
     }
@@ -222,10 +228,10 @@ void pg_write_pi() {
         std::int16_t n = 0;
         for (const auto& key : pg.skeys) {
             n = pg_next(n);
-            gen_puts(gen_init, " pdf_set_s((pl_fnc)");
-            if (key->fnc[0] != '\0') gen_printf(gen_init, "%s", key->fnc);
-            else gen_printf(gen_init, "%s_sf_%d", p, n);
-            gen_printf(gen_init, ",%s);\n", key->key);
+            if (key->fnc[0] != '\0')
+                gen_put(gen_init, {" pdf_set_s((pl_fnc)", key->fnc, ",", key->key, ");\n"});
+            else
+                gen_put(gen_init, {" pdf_set_s((pl_fnc)", p, "_sf_", n, ",", key->key, ");\n"});
         }
     }
     gen_puts(gen_init, " /* Return TRUE iff any setup errors. */\n");
@@ -238,10 +244,10 @@ void pg_write_pi() {
         if (key->fnc[0] != '\0') continue;
         if (first) gen_puts(gen_init, "/* Search key functions. */\n\n");
         first = false;
-        gen_printf(gen_init, "int %s_sf_%d(pdf_map map)\n{\n", p, n);
-        gen_printf(gen_init, " pdf_keygen(map,%d,%d,\n  ", pg_s16(key->mmask), pg_s16(key->lmask));
+        gen_put(gen_init, {"int ", p, "_sf_", n, "(pdf_map map)\n{\n"});
+        gen_put(gen_init, {" pdf_keygen(map,", pg_s16(key->mmask), ",", pg_s16(key->lmask), ",\n  "});
         for (const pg_skitm& si : key->items)
-            gen_printf(gen_init, "%s_%cn.%s,", p, si.item->kind, si.item->name);
+            gen_put(gen_init, {p, "_", pg_char(si.item->kind), "n.", si.item->name, ","});
         gen_puts(gen_init, "NULL);\n return 0;\n}\n\n");
     }
 
@@ -253,24 +259,24 @@ void pg_write_pi() {
         if (first) gen_puts(gen_init, "/* Table key functions. */\n\n");
         first = false;
         const int count = static_cast<std::int16_t>(t->tblitms.size());
-        gen_printf(gen_init, "int %s_tf_%d(pdf_map map)\n{\n", p, n);
-        gen_printf(gen_init, " pdf_tbi tiar[%d];\n", count);
+        gen_put(gen_init, {"int ", p, "_tf_", n, "(pdf_map map)\n{\n"});
+        gen_put(gen_init, {" pdf_tbi tiar[", count, "];\n"});
         gen_puts(gen_init, " win_cls *bt;\n");
-        gen_printf(gen_init, " bt=%s();\n", t->bt);
+        gen_put(gen_init, {" bt=", t->bt, "();\n"});
         std::int16_t i = 0;
         for (const auto& ti : t->tblitms) {
-            gen_printf(gen_init, " pdf_tblsti(tiar+%d,", i);
+            gen_put(gen_init, {" pdf_tblsti(tiar+", i, ","});
             i = pg_next(i);
-            if (ti->item != nullptr) gen_printf(gen_init, "%s_%cn.%s", p, ti->item->kind, ti->item->name);
-            else gen_printf(gen_init, "%s", ti->dst);
-            gen_printf(gen_init, ",%s,%s,%s,%s,%d);\n", ti->src, ti->hdr, ti->ind, ti->wid,
-                       pg_s16(ti->flags));
+            if (ti->item != nullptr) gen_put(gen_init, {p, "_", pg_char(ti->item->kind), "n.", ti->item->name});
+            else gen_puts(gen_init, ti->dst);
+            gen_put(gen_init, {",", ti->src, ",", ti->hdr, ",", ti->ind, ",", ti->wid, ",", pg_s16(ti->flags),
+                               ");\n"});
         }
-        if (t->before != nullptr) gen_printf(gen_init, " %s(map);\n", t->before);
-        gen_printf(gen_init, " pdf_tblgen(map,%s,bt,%s,\n", t->title, t->key);
-        gen_printf(gen_init, "  %s,%s,%s,%d,%s,%d,tiar);\n", t->nam, t->nitm, t->ksam,
-                   pg_s16(t->flags), t->ndsp, count);
-        if (t->after != nullptr) gen_printf(gen_init, " %s(map);\n", t->after);
+        if (t->before != nullptr) gen_put(gen_init, {" ", t->before, "(map);\n"});
+        gen_put(gen_init, {" pdf_tblgen(map,", t->title, ",bt,", t->key, ",\n"});
+        gen_put(gen_init, {"  ", t->nam, ",", t->nitm, ",", t->ksam, ",", pg_s16(t->flags), ",", t->ndsp, ",",
+                           count, ",tiar);\n"});
+        if (t->after != nullptr) gen_put(gen_init, {" ", t->after, "(map);\n"});
         gen_puts(gen_init, " return 0;\n");
         gen_puts(gen_init, "}\n\n");
     }
@@ -290,6 +296,6 @@ void pg_copycode() {
     while (gen_getline() == 0) {
         if (first) gen_puts(gen_init, "/* Inline code. */\n");
         first = false;
-        gen_printf(gen_init, "%s\n", gen_line);
+        gen_put(gen_init, {gen_line, "\n"});
     }
 }

@@ -100,11 +100,13 @@ class rg_names {
 public:
     explicit constexpr rg_names(const std::deque<T>& defs) : defs_(defs) {}
 
-    // Enters the definition last added to the list under its name, unless
-    // the name is taken; false when there is no memory for it.
-    bool add(const T& def) {
+    // Enters the definition last added to the list, once its name is set,
+    // under that name, unless the name is taken; false when there is no
+    // memory for it.
+    bool add() {
         if (jmp_allocfault()) return false;
-        assert(!defs_.empty() && &defs_.back() == &def);
+        assert(!defs_.empty());
+        const T& def = defs_.back();
         const std::uint32_t h = hash(def.name);
         if (2 * (used_ + 1) > slots_.size() && !grow()) return false;
         for (std::size_t i = h & mask();; i = (i + 1) & mask()) {

@@ -118,7 +118,7 @@ void rg_deffield(std::string_view name) {
     std::memcpy(f->name, name.data(), name.size());
     f->name[name.size()] = '\0';
     f->namelen = static_cast<std::uint8_t>(name.size());
-    if (!rg_fieldnames.add(*f)) gen_error("? Out of memory defining field");
+    if (!rg_fieldnames.add()) gen_error("? Out of memory defining field");
 
     char word[rg_namesize];
     if (gen_getcmd(word, sizeof word) != 0) gen_error("? Missing type definition for field");

@@ -12,8 +12,7 @@ void rg_idxsec() {
         rg_index* x = jmp_append(rg_indexes);
         if (x == nullptr) gen_error("? Out of memory defining index");
         str_cpy(x->name, name);
-        if (!rg_indexnames.add(*x))
-            gen_error("? Out of memory defining index");
+        if (!rg_indexnames.add()) gen_error("? Out of memory defining index");
         str_cpy(x->file, "\"index.dat\"");
         str_cpy(x->desc, "\"index file\"");
         str_cpy(x->bfac, "8");
@@ -35,8 +34,7 @@ namespace {
 // there is no memory for it. Room comes sixteen fields at a time, which
 // holds the fields of most keys in one allocation.
 bool rg_addkeyfld(rg_key& key) {
-    if (jmp_allocfault()) return false;
-    return jmp_tryalloc([&] {
+    return jmp_try([&] {
         if (key.fields.size() == key.fields.capacity()) key.fields.reserve(key.fields.size() + 16);
         key.fields.push_back(rg_keyfld{nullptr});
     });
@@ -83,7 +81,7 @@ void rg_keysec() {
         if (k->index == nullptr) gen_error("? Missing 'index=' option in 'key' command");
         if (fnc[0] == '\0' && k->fields.empty())
             gen_error("? Either 'fld=' or 'fnc=' must be given in 'key' command");
-        const bool kept = !jmp_allocfault() && jmp_tryalloc([&] {
+        const bool kept = jmp_try([&] {
             k->prefix = prefix;
             k->bufsiz = bufsiz;
             k->fnc = fnc;

@@ -2,8 +2,6 @@
 // copier. Each writer runs when the part of the definition it needs has been
 // read; see rg.h for who calls which.
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -83,10 +81,10 @@ void rg_wrdeclheads() {
         gen_fmt("#ifndef %s_fcnt\n#include \"%s\"\n#endif\n\n", p, gen_outname[gen_hdr].c_str());
     gen_puts(gen_alloc, include.c_str());
     gen_puts(gen_ext, include.c_str());
-    gen_decl(gen_fmt("%s_buf %s_b;", p, p));
-    gen_decl(gen_fmt("%s_nam %s_fn;", p, p));
-    gen_decl(gen_fmt("ddf_rec %s_r;", p));
-    gen_decl(gen_fmt("ddf_fld %s_f[%s_fcnt];", p, p), true);
+    gen_decl({p, "_buf ", p, "_b;"});
+    gen_decl({p, "_nam ", p, "_fn;"});
+    gen_decl({"ddf_rec ", p, "_r;"});
+    gen_decl({"ddf_fld ", p, "_f[", p, "_fcnt];"}, true);
 }
 
 void rg_wrinithead() {

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "key.h"
@@ -98,8 +97,6 @@ void jmp_ignore(const void* p) { (void)p; }
 // The pending outputs are kept by the platform layer, where a termination
 // signal can still delete them; a few short names per run, so this is not
 // an allocation a tool reports and it takes no part in the fault countdown.
-void jmp_outadd(const char* name) { plat_pending_add(name); }
-
 int jmp_outopen(const char* name) { return plat_create(name); }
 
 void jmp_outkeep(const char* name) { plat_pending_drop(name); }

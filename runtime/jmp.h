@@ -82,7 +82,6 @@ void jmp_reset();
 // a tool that closed an output successfully keeps it with jmp_outkeep.
 // jmp_term alone (the successful end) deletes nothing.
 
-void jmp_outadd(const char* name);
 // Creates (or truncates) the file for writing and registers it in one step
 // that no termination signal can split: a platform handle, or -1 when it
 // cannot be created (nothing is registered then). Before it, a tool that
@@ -118,9 +117,11 @@ std::unique_ptr<T[]> jmp_newarr(std::size_t n) {
 // A buffer of n bytes, or null.
 inline std::unique_ptr<char[]> jmp_newbuf(std::size_t n) { return jmp_newarr<char>(n); }
 
-// Runs an allocating step and answers whether it had the memory. Only the
-// helpers below use it: the fault check stands before each of them, so a
-// test reaches every failure path through the countdown.
+// Runs an allocating step and answers whether it had the memory. It does not
+// ask the test seam: an allocation that a tool reports goes through jmp_try
+// (or a helper below), which asks first, so a test reaches every failure
+// path through the countdown. Used alone only where the seam has been asked
+// already (jmp_adopt, after jmp_new) or where a failure is not reported.
 template <class F>
 bool jmp_tryalloc(F&& step) {
     try {
@@ -133,20 +134,25 @@ bool jmp_tryalloc(F&& step) {
     return true;
 }
 
+// The fault check, then the allocating step: whether the step had the
+// memory, the test seam's countdown counting it as one allocation.
+template <class F>
+bool jmp_try(F&& step) {
+    return !jmp_allocfault() && jmp_tryalloc(std::forward<F>(step));
+}
+
 // Room for n elements (n characters of a string); false when there is none.
 // What the container holds is kept either way.
 template <class C>
 bool jmp_reserve(C& c, std::size_t n) {
     if (n <= c.capacity()) return true;
-    if (jmp_allocfault()) return false;
-    return jmp_tryalloc([&] { c.reserve(n); });
+    return jmp_try([&] { c.reserve(n); });
 }
 
 // Adds a copy of value at the end; false when there is no memory for it.
 template <class T>
 bool jmp_push(std::vector<T>& v, const T& value) {
-    if (jmp_allocfault()) return false;
-    return jmp_tryalloc([&] { v.push_back(value); });
+    return jmp_try([&] { v.push_back(value); });
 }
 
 // Hands a record that was just allocated to the list that owns it; null
@@ -171,8 +177,7 @@ T* jmp_append(std::vector<std::unique_ptr<T>>& list) {
 // allocations rather than one each).
 template <class T>
 T* jmp_append(std::deque<T>& list) {
-    if (jmp_allocfault()) return nullptr;
     T* rec = nullptr;
-    if (!jmp_tryalloc([&] { rec = &list.emplace_back(); })) return nullptr;
+    if (!jmp_try([&] { rec = &list.emplace_back(); })) return nullptr;
     return rec;
 }

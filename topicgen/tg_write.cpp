@@ -4,7 +4,6 @@
 // Every number of the help file is printed with at least the digits of its
 // field and with more when it needs them; the layout counts the digits that
 // will really be printed, so each offset is right however large the input.
-#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -109,7 +108,6 @@ void tg_copy(const tg_page& g) {
 }  // namespace
 
 int tg_outopen(const char* name) {
-    tg_out.count = 0;
     tg_out.handle = plat_create_file(name);
     return tg_out.handle;
 }

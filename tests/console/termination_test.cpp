@@ -66,8 +66,8 @@ TEST_F(Outputs, CreatedFilesAreDeletedByTheirOwnNamesOnly) {
     ASSERT_GE(h, 0);
     plat_close(h);
     EXPECT_TRUE(there("sub/cust.dh"));
-    jmp_outadd(path("SUB/cust.di").c_str());  // registered, never created
-    jmp_outadd(path("sub/cust.da").c_str());
+    plat_pending_add(path("SUB/cust.di").c_str());  // registered, never created
+    plat_pending_add(path("sub/cust.da").c_str());
     make("sub/cust.da", "kept");
     jmp_outkeep(path("sub/cust.da").c_str());
     EXPECT_EQ(plat_pending_count(), 2u);

@@ -174,7 +174,6 @@ TEST_F(recgen_run, type_codes_and_their_numbers) {
     }
 }
 
-// The record size and the field count are signed 16-bit sums.
 // The record size and the field count are 16-bit numbers of the generated
 // C; the field line that would pass 32767 is refused, and nothing is left.
 TEST_F(recgen_run, record_beyond_sixteen_bits_is_refused) {
@@ -229,6 +228,35 @@ TEST_F(recgen_run, references_find_the_first_definition) {
     EXPECT_EQ(k.fields[1].field, &rg_fields[1]);
     EXPECT_EQ(k.fields[2].field, &rg_fields[0]);
     EXPECT_EQ(k.index, &rg_indexes[0]);
+}
+
+// The same after the name tables have grown past their first size: 40
+// fields and 40 indexes, then each of the first and the last defined again,
+// and keys that name them.
+TEST_F(recgen_run, references_find_the_first_definition_after_the_tables_grow) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "f" + std::to_string(i) + " typ=ch\n";
+    text += "f0 typ=sh2\nf39 typ=st8\nindexes\n";
+    for (int i = 0; i < 40; ++i) text += "i" + std::to_string(i) + "\n";
+    text += "i0 file=\"again\"\ni39 file=\"again\"\nkeys\n";
+    text += "k0 index=i0 fld=f0 fld=f39\nk39 index=i39 fld=f39 fld=f0\ncode\n";
+    definition(text);
+    ASSERT_EQ(run(), 0);
+    ASSERT_EQ(rg_fields.size(), 42u);
+    ASSERT_EQ(rg_indexes.size(), 42u);
+    ASSERT_EQ(rg_keys.size(), 2u);
+    const rg_key& k0 = *rg_keys[0];
+    const rg_key& k39 = *rg_keys[1];
+    ASSERT_EQ(k0.fields.size(), 2u);
+    ASSERT_EQ(k39.fields.size(), 2u);
+    EXPECT_EQ(k0.fields[0].field, &rg_fields[0]);
+    EXPECT_EQ(k0.fields[1].field, &rg_fields[39]);
+    EXPECT_EQ(k39.fields[0].field, &rg_fields[39]);
+    EXPECT_EQ(k39.fields[1].field, &rg_fields[0]);
+    EXPECT_EQ(k0.index, &rg_indexes[0]);
+    EXPECT_EQ(k39.index, &rg_indexes[39]);
+    EXPECT_EQ(rg_findfield("f20"), &rg_fields[20]);
+    EXPECT_EQ(rg_findindex("i20"), &rg_indexes[20]);
 }
 
 // The definitions of one run are gone when the next run starts.
