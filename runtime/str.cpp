@@ -27,7 +27,8 @@ inline bool is_separator(byte b) { return b == '\\' || b == ':' || b == '/'; }
 struct clean_table {
     bool stop[256] = {};
     constexpr clean_table() {
-        stop[0] = stop['"'] = stop['\''] = stop['!'] = true;
+        const unsigned char marks[] = {0, '"', '\'', '!'};
+        for (const unsigned char b : marks) stop[b] = true;
         for (int b = 0x80; b < 256; ++b) stop[b] = true;
     }
 };

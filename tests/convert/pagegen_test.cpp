@@ -312,7 +312,7 @@ TEST_F(pagegen_run, every_run_starts_from_the_defaults) {
     EXPECT_FALSE(pg.subpages);
     EXPECT_EQ(pg_tcnt() + pg_ecnt() + pg_dcnt() + pg_ocnt() + pg_scnt(), 0);
     EXPECT_TRUE(pg.tables.empty());
-    EXPECT_EQ(pg.marks[pg_mark_misc].at['m'].row, 0);
+    EXPECT_EQ(pg.marks[pg_mark_misc].at[static_cast<unsigned char>('m')].row, 0);
     EXPECT_EQ(read_file(dir / "p.ph"),
               "/* Sizes of all arrays. */\n\n#define mas_tcnt 0\n#define mas_ecnt 0\n"
               "#define mas_dcnt 0\n#define mas_ocnt 0\n#define mas_scnt 0\n\n"
