@@ -94,7 +94,9 @@ void gen_close() {
     // still deletes all four.
     for (iol_blockout& out : gen_output)
         if (!iol_bclose(&out)) gen_error(gen_writemsg);
-    for (const std::string& name : gen_outname) jmp_outkeep(name.c_str());
+    // All four at once: a signal between keeping one and the next would
+    // leave the kept ones and delete the rest.
+    jmp_outkeepall();
 }
 
 void gen_error(const char* message) {

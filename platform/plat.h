@@ -108,7 +108,8 @@ void plat_pending_drop(const char* name);
 // it was created at (the name as entered, its directories as found when it
 // was entered), never through the case lookup.
 void plat_pending_delete();
-// Forgets every entry; the files stay (a fresh session of the tests).
+// Forgets every entry in one step; the files stay (a run that keeps all its
+// outputs, or a fresh session of the tests).
 void plat_pending_forget();
 // Entries on the list.
 std::size_t plat_pending_count();

@@ -101,6 +101,8 @@ int jmp_outopen(const char* name) { return plat_create(name); }
 
 void jmp_outkeep(const char* name) { plat_pending_drop(name); }
 
+void jmp_outkeepall() { plat_pending_forget(); }
+
 void jmp_outdelete() { plat_pending_delete(); }
 
 bool jmp_allocfault() { return plat_alloc_fault(); }

@@ -89,6 +89,9 @@ void jmp_reset();
 // (plat_samefile), since creating it would empty the input.
 int jmp_outopen(const char* name);
 void jmp_outkeep(const char* name);
+// Keeps every pending output in one step, so that a termination signal
+// finds either all of a run's outputs pending (and deletes them) or none.
+void jmp_outkeepall();
 // Deletes every pending output now and forgets them all (jmp_abort's step).
 void jmp_outdelete();
 
