@@ -13,8 +13,10 @@
 // gen_main. The frame names no tool: each profile lives with its tool.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -166,13 +168,65 @@ private:
     char digits_[12];
 };
 
-// The pieces, one after the other, into one output; a write failure is
+// The frame's output blocks, by gen_outfile; written only through the
+// gen_ writers.
+extern iol_blockout gen_output[gen_noutputs];
+
+// Copies a piece into an output block. Most pieces are a few bytes long,
+// which two overlapping fixed-size moves copy without a call into the
+// library; a text whose length is known where it is written (a literal)
+// takes its moves straight.
+inline void gen_copy(char* to, const char* from, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
+// The pieces, one after the other, into an output whose block cannot take
+// them all: the block is written out on the way. A write failure is
 // reported as gen_printf reports it.
-void gen_put(gen_outfile out, std::initializer_list<gen_piece> pieces);
+void gen_putlong(gen_outfile out, std::initializer_list<gen_piece> pieces);
+
+// The pieces, one after the other, into one output; a write failure is
+// reported as gen_printf reports it. Inline, so that the pieces of each
+// line are copied by moves of their own lengths wherever these are known.
+inline void gen_put(gen_outfile which, std::initializer_list<gen_piece> pieces) {
+    assert(which >= 0 && which < gen_noutputs && gen_output[which].handle >= 0);
+    iol_blockout& out = gen_output[which];
+    std::size_t total = 0;
+    for (const gen_piece& p : pieces) total += p.size();
+    if (total > sizeof out.block - out.count) {
+        gen_putlong(which, pieces);
+        return;
+    }
+    char* to = out.block + out.count;
+    for (const gen_piece& p : pieces) {
+        gen_copy(to, p.data(), p.size());
+        to += p.size();
+    }
+    out.count = static_cast<std::size_t>(to - out.block);
+}
 
 // One declaration, into the allocation file as it stands and into the
 // external file behind "extern "; blank adds an empty line after each.
-void gen_decl(std::initializer_list<gen_piece> pieces, bool blank = false);
+inline void gen_decl(std::initializer_list<gen_piece> pieces, bool blank = false) {
+    const std::string_view end = blank ? "\n\n" : "\n";
+    gen_put(gen_alloc, pieces);
+    gen_put(gen_alloc, {end});
+    gen_put(gen_ext, {"extern "});
+    gen_put(gen_ext, pieces);
+    gen_put(gen_ext, {end});
+}
 
 // Formatted text into one output. Any write failure is reported as
 // "? Error writing output file" and ends the run.

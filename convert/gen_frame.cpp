@@ -19,11 +19,11 @@ std::string gen_inname;
 std::string gen_outname[gen_noutputs];
 iol_file gen_input;
 
-namespace {
-
 // The generated files: block outputs, whose text does not go through the
 // 512-byte stream records with their CR LF line ends.
 iol_blockout gen_output[gen_noutputs];
+
+namespace {
 
 const char* const gen_openmsg[gen_noutputs] = {
     "? Error opening output header file",
@@ -168,53 +168,7 @@ gen_piece::gen_piece(int number) : data_(digits_) {
     size_ = static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, number).ptr - digits_);
 }
 
-namespace {
-
-// Copies a piece into the buffer. Most pieces are a few bytes long, which
-// two overlapping fixed-size moves copy without a call into the library.
-inline void gen_copy(char* to, const char* from, std::size_t n) {
-    if (n > 16) {
-        std::memcpy(to, from, n);
-    } else if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-        to[0] = from[0];
-        to[n / 2] = from[n / 2];
-        to[n - 1] = from[n - 1];
-    }
+void gen_putlong(gen_outfile which, std::initializer_list<gen_piece> pieces) {
+    for (const gen_piece& p : pieces) gen_write(which, p.data(), p.size());
 }
 
-}  // namespace
-
-void gen_put(gen_outfile which, std::initializer_list<gen_piece> pieces) {
-    assert(which >= 0 && which < gen_noutputs && gen_output[which].handle >= 0);
-    iol_blockout& out = gen_output[which];
-    char* to = out.block + out.count;
-    const char* const end = out.block + sizeof out.block;
-    for (const gen_piece* p = pieces.begin(); p != pieces.end(); ++p) {
-        const std::size_t n = p->size();
-        if (n > static_cast<std::size_t>(end - to)) {
-            // The block fills up: this piece and the rest go the long way,
-            // which writes the block out.
-            out.count = static_cast<std::size_t>(to - out.block);
-            for (; p != pieces.end(); ++p) gen_write(which, p->data(), p->size());
-            return;
-        }
-        gen_copy(to, p->data(), n);
-        to += n;
-    }
-    out.count = static_cast<std::size_t>(to - out.block);
-}
-
-void gen_decl(std::initializer_list<gen_piece> pieces, bool blank) {
-    const std::string_view end = blank ? "\n\n" : "\n";
-    gen_put(gen_alloc, pieces);
-    gen_put(gen_alloc, {end});
-    gen_put(gen_ext, {"extern "});
-    gen_put(gen_ext, pieces);
-    gen_put(gen_ext, {end});
-}
