@@ -66,9 +66,7 @@ std::int16_t gen_getline() {
 }
 
 std::int16_t gen_getcmd(char* buf, std::uint16_t size) {
-    if (str_word(&gen_cursor, buf, size) == str_eol) return 1;
-    str_lwr(buf);
-    return 0;
+    return str_lword(&gen_cursor, buf, size) == str_eol ? 1 : 0;
 }
 
 std::int16_t gen_getval(char* buf, std::uint16_t size) {

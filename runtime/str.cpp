@@ -295,7 +295,11 @@ std::int16_t str_skipbl(const char** cursor) {
     return **cursor == '\0' ? str_eol : 0;
 }
 
-std::int16_t str_word(const char** cursor, char* out, std::uint16_t size) {
+namespace {
+
+// str_word, with the stored word lower-cased or as it stands.
+template <bool Lower>
+std::int16_t take_word(const char** cursor, char* out, std::uint16_t size) {
     str_bounded text(out, size);
     const char* const start = skip_blanks(*cursor);
     *cursor = start;
@@ -306,10 +310,47 @@ std::int16_t str_word(const char** cursor, char* out, std::uint16_t size) {
     const char* p = start;
     while (at(p) > 0x20 && at(p) != '=') ++p;
     if (at(p) == '=') ++p;  // "name=" is a word of its own
-    text.put(start, static_cast<std::size_t>(p - start));
+    if constexpr (Lower)
+        text.put_lower(start, static_cast<std::size_t>(p - start));
+    else
+        text.put(start, static_cast<std::size_t>(p - start));
     *cursor = p;
     text.end();
     return 0;
+}
+
+}  // namespace
+
+void str_bounded::put_lower(const char* bytes, std::size_t n) {
+    const std::size_t left = static_cast<std::size_t>(room_ - stored_);
+    const std::size_t k = n < left ? n : left;
+    char* to = out_ + stored_;
+    stored_ = static_cast<std::uint16_t>(stored_ + k);
+    // Lower-casing twice changes nothing, so the last piece may overlap the
+    // one before it.
+    const auto lower = [&](std::size_t at, auto width) {
+        decltype(width) x;
+        std::memcpy(&x, bytes + at, sizeof x);
+        x = static_cast<decltype(width)>(str_lower8(x));
+        std::memcpy(to + at, &x, sizeof x);
+    };
+    if (k >= 8) {
+        for (std::size_t i = 0; i + 8 < k; i += 8) lower(i, std::uint64_t{});
+        lower(k - 8, std::uint64_t{});
+    } else if (k >= 4) {
+        lower(0, std::uint32_t{});
+        lower(k - 4, std::uint32_t{});
+    } else {
+        for (std::size_t i = 0; i < k; ++i) lower(i, std::uint8_t{});
+    }
+}
+
+std::int16_t str_word(const char** cursor, char* out, std::uint16_t size) {
+    return take_word<false>(cursor, out, size);
+}
+
+std::int16_t str_lword(const char** cursor, char* out, std::uint16_t size) {
+    return take_word<true>(cursor, out, size);
 }
 
 std::int16_t str_token(const char** cursor, char* out, std::uint16_t size) {

@@ -27,6 +27,8 @@ public:
         std::memcpy(out_ + stored_, bytes, k);
         stored_ = static_cast<std::uint16_t>(stored_ + k);
     }
+    // The same with the letters A-Z lower-cased on the way.
+    void put_lower(const char* bytes, std::size_t n);
     void end() {
         if (size_ != 0) out_[stored_] = '\0';
     }
@@ -57,6 +59,16 @@ constexpr std::uint64_t str_flag8(std::uint64_t x, std::uint8_t b) {
     return (y - ones) & ~y & str_highs8;
 }
 constexpr int str_first8(std::uint64_t flags) { return std::countr_zero(flags) / 8; }
+// The word with each of its bytes A-Z lower-cased (bytes 0x80-0xFF are no
+// letters); the byte order of the word does not matter.
+constexpr std::uint64_t str_lower8(std::uint64_t x) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    const std::uint64_t low7 = x & (0x7F * ones);
+    const std::uint64_t from_a = low7 + (0x80 - 'A') * ones;      // top bit: at least 'A'
+    const std::uint64_t past_z = low7 + (0x80 - 'Z' - 1) * ones;  // top bit: above 'Z'
+    const std::uint64_t upper = from_a & ~past_z & ~x & str_highs8;
+    return x | (upper >> 2);  // 0x80 >> 2 is the case bit
+}
 
 // Cursor status: the line is used up, or a quote is not closed.
 constexpr std::int16_t str_eol = 801;
@@ -93,4 +105,6 @@ std::uint16_t str_fnpos(const char* path);
 std::int16_t str_cleanline(char* line);
 std::int16_t str_skipbl(const char** cursor);
 std::int16_t str_word(const char** cursor, char* out, std::uint16_t size);
+// str_word with the stored word lower-cased, as str_lwr would leave it.
+std::int16_t str_lword(const char** cursor, char* out, std::uint16_t size);
 std::int16_t str_token(const char** cursor, char* out, std::uint16_t size);
