@@ -121,9 +121,28 @@ public:
     }
 
     // The first definition of the name, or null.
-    const T* find(const char* name) const {
+    const T* find(const char* name) const { return find(name, hash(name)); }
+
+    // The same in steps, for a batch of look-ups whose memory is asked for
+    // ahead: the name's hash, its first slot, then the definition that the
+    // slot names. Asking for memory never changes what find answers.
+    static std::uint32_t hash_of(const char* name) { return hash(name); }
+    void prefetch_slot(std::uint32_t h) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[h & mask()]);
+    }
+    void prefetch_def(std::uint32_t h) const {
+        if (slots_.empty()) return;
+        for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
+            const slot& s = slots_[i];
+            if (s.place == 0) return;
+            if (s.hash == h) {
+                __builtin_prefetch(&defs_[s.place - 1]);
+                return;
+            }
+        }
+    }
+    const T* find(const char* name, std::uint32_t h) const {
         if (slots_.empty()) return nullptr;
-        const std::uint32_t h = hash(name);
         for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
             const slot& s = slots_[i];
             if (s.place == 0) return nullptr;
@@ -201,9 +220,9 @@ void rg_idxsec();
 void rg_keysec();
 const rg_index* rg_findindex(const char* name);
 
-// The key function name: prefix_kf_name for a key built from fields, else
-// the fnc text.
-std::string rg_keyfnc(const rg_key& key);
+// Writes the key function name: prefix_kf_name for a key built from
+// fields, else the fnc text.
+void rg_putkeyfnc(gen_outfile out, const rg_key& key);
 
 // ---- writers -----------------------------------------------------------------------
 

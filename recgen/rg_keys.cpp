@@ -30,10 +30,55 @@ void rg_idxsec() {
 
 namespace {
 
+// The fields a key line names, looked up a batch at a time (at the end of
+// the line, or before anything else on it can fail), so that the memory of
+// the look-ups is asked for together rather than waited for name by name.
+// The outcome and the order of every message stay those of looking each
+// name up as it is read: the first unknown name is the error.
+class rg_fieldbatch {
+public:
+    // Room for the name of the key's last field (rg_namesize bytes), which
+    // add then enters.
+    char* next(rg_key& key) {
+        if (count_ == capacity) resolve(key);
+        return entries_[count_].name;
+    }
+    void add(const rg_key& key) {
+        entry& e = entries_[count_++];
+        e.place = key.fields.size() - 1;
+        e.hash = rg_fieldnames.hash_of(e.name);
+        rg_fieldnames.prefetch_slot(e.hash);
+    }
+
+    // Every name waiting, looked up into its field of the key.
+    void resolve(rg_key& key) {
+        const std::size_t n = count_;
+        count_ = 0;
+        for (std::size_t i = 0; i < n; ++i) rg_fieldnames.prefetch_def(entries_[i].hash);
+        for (std::size_t i = 0; i < n; ++i) {
+            const entry& e = entries_[i];
+            const rg_field* f = rg_fieldnames.find(e.name, e.hash);
+            key.fields[e.place].field = f != nullptr ? f : rg_findfield(e.name);  // reports the name
+        }
+    }
+
+private:
+    static constexpr std::size_t capacity = 16;
+    struct entry {
+        std::size_t place;  // in the key's fields
+        std::uint32_t hash;
+        char name[rg_namesize];
+    };
+    entry entries_[capacity];
+    std::size_t count_ = 0;
+};
+
 // One more field of a key, its field still to be looked up; false when
 // there is no memory for it. Room comes sixteen fields at a time, which
-// holds the fields of most keys in one allocation.
-bool rg_addkeyfld(rg_key& key) {
+// holds the fields of most keys in one allocation; the names waiting are
+// looked up before room is asked for.
+bool rg_addkeyfld(rg_key& key, rg_fieldbatch& batch) {
+    if (key.fields.size() == key.fields.capacity()) batch.resolve(key);
     return jmp_try([&] {
         if (key.fields.size() == key.fields.capacity()) key.fields.reserve(key.fields.size() + 16);
         key.fields.push_back(rg_keyfld{nullptr});
@@ -63,21 +108,29 @@ void rg_keysec() {
         fnc[0] = '\0';
         str_cpy(min, "1");
 
+        rg_fieldbatch batch;
         char word[rg_textsize];
         while (gen_getcmd(word, sizeof word) == 0) {
+            if (str_eq(word, "fld=")) {
+                if (!rg_addkeyfld(*k, batch)) gen_error("? Out of memory defining field for key");
+                char* value = batch.next(*k);
+                if (str_token(&gen_cursor, value, rg_namesize) != 0) {
+                    batch.resolve(*k);
+                    gen_getval(value, rg_namesize);  // reports the missing value
+                }
+                batch.add(*k);
+                continue;
+            }
+            batch.resolve(*k);
             if (str_eq(word, "index=")) {
                 char value[rg_namesize];
                 gen_getval(value, sizeof value);
                 k->index = rg_findindex(value);
-            } else if (str_eq(word, "fld=")) {
-                if (!rg_addkeyfld(*k)) gen_error("? Out of memory defining field for key");
-                char value[rg_namesize];
-                gen_getval(value, sizeof value);
-                k->fields.back().field = rg_findfield(value);
             } else if (!gen_textopt(word, options)) {
                 gen_error("? Illegal option in 'key' command");
             }
         }
+        batch.resolve(*k);
         if (k->index == nullptr) gen_error("? Missing 'index=' option in 'key' command");
         if (fnc[0] == '\0' && k->fields.empty())
             gen_error("? Either 'fld=' or 'fnc=' must be given in 'key' command");
@@ -97,7 +150,9 @@ const rg_index* rg_findindex(const char* name) {
     gen_error("? No index by that name");
 }
 
-std::string rg_keyfnc(const rg_key& key) {
-    if (key.fields.empty()) return key.fnc;
-    return std::string(rg_rec.prefix) + "_kf_" + key.name;
+void rg_putkeyfnc(gen_outfile out, const rg_key& key) {
+    if (key.fields.empty())
+        gen_put(out, {key.fnc});
+    else
+        gen_put(out, {rg_rec.prefix, "_kf_", key.name});
 }

@@ -141,9 +141,12 @@ void rg_wrkeys() {
         gen_decl({"ddf_key ", p, "_k_", n, ";"});
         gen_decl({"pl_uc ", p, "_ko_", n, "[", k.bufsiz, "];"});
         gen_decl({"pl_uc ", p, "_kn_", n, "[", k.bufsiz, "];"}, true);
-        const std::string fnc = rg_keyfnc(k);
-        gen_put(gen_hdr, {"int ", fnc, "(ddf_rep rep,pl_str buf);\n"});
-        gen_put(gen_init, {" ddf_setkey(&", p, "_k_", n, ",(pl_fnc)", fnc, ",&", p, "_i_", k.index->name, ",\n"});
+        gen_put(gen_hdr, {"int "});
+        rg_putkeyfnc(gen_hdr, k);
+        gen_put(gen_hdr, {"(ddf_rep rep,pl_str buf);\n"});
+        gen_put(gen_init, {" ddf_setkey(&", p, "_k_", n, ",(pl_fnc)"});
+        rg_putkeyfnc(gen_init, k);
+        gen_put(gen_init, {",&", p, "_i_", k.index->name, ",\n"});
         gen_put(gen_init, {"  ", p, "_ko_", n, ",", p, "_kn_", n, ",sizeof(", p, "_kn_", n, "));\n"});
     }
     gen_puts(gen_init, " /* Check everything went okay. */\n");

@@ -188,24 +188,10 @@ bool is_read_stream(const iol_file* f) {
     return f->pos >= 0 && f->count >= 0 && f->count <= iol_bufsize && f->pos <= iol_bufsize;
 }
 
-// Whether a byte stops the line reader: it ends a line (LF, byte 138) or the
-// input (Ctrl-Z).
-constexpr bool stops(std::uint8_t b) {
-    return b == line_feed || b == line_feed_high || b == ctrl_z;
-}
-
-// The first byte of w[i, end) that stops the line reader, or end. Eight
-// bytes at a time while eight are left, flagging those that equal LF, byte
-// 138 or Ctrl-Z; the lowest flag is the first stop byte.
+// The first byte of w[i, end) that stops the line reader (LF, byte 138 or
+// Ctrl-Z), or end.
 std::int16_t find_stop(const std::uint8_t* w, std::int16_t i, std::int16_t end) {
-    while (end - i >= 8) {
-        const std::uint64_t x = str_word8(w + i);
-        const std::uint64_t hit = str_flag8(x, line_feed) | str_flag8(x, line_feed_high) | str_flag8(x, ctrl_z);
-        if (hit != 0) return static_cast<std::int16_t>(i + str_first8(hit));
-        i = static_cast<std::int16_t>(i + 8);
-    }
-    while (i < end && !stops(w[i])) ++i;
-    return i;
+    return static_cast<std::int16_t>(str_findany<false, line_feed, line_feed_high, ctrl_z>(w + i, w + end) - w);
 }
 
 // Reads one line by the line rules and hands the bytes it consumes to

@@ -20,35 +20,14 @@ inline bool is_quote(byte b) { return b == '"' || b == '\''; }
 // Directory separators of a path: DOS had '\' and the drive colon, Linux '/'.
 inline bool is_separator(byte b) { return b == '\\' || b == ':' || b == '/'; }
 
-// The bytes that the line cleaner has to look at: the end, the bytes with
-// bit 7 set, the quotes and the comment mark. Every other byte stays as it
-// is, so runs of them are passed over eight bytes at a time (next_stop);
-// this table serves the last few bytes, one look-up per byte.
-struct clean_table {
-    bool stop[256] = {};
-    constexpr clean_table() {
-        const unsigned char marks[] = {0, '"', '\'', '!'};
-        for (const unsigned char b : marks) stop[b] = true;
-        for (int b = 0x80; b < 256; ++b) stop[b] = true;
-    }
-};
-constexpr clean_table clean_stops;
-
-// The first byte at or after p that the line cleaner has to look at; the
-// text's NUL, at end, is one. Eight bytes at a time while eight are left: a
-// byte with bit 7 set shows in its own top bit, and the bytes equal to NUL,
-// a quote or '!' are flagged, so the lowest flag is the first such byte;
-// the rest of the text byte by byte.
+// The first byte at or after p that the line cleaner has to look at: the
+// text's NUL (at end), a byte with bit 7 set, a quote or the comment mark.
+// Every other byte stays as it is.
 const char* next_stop(const char* p, const char* end) {
-    while (end - p >= 8) {
-        const std::uint64_t x = str_word8(p);
-        const std::uint64_t hit = (x & str_highs8) | str_flag8(x, 0) | str_flag8(x, '"') |
-                                  str_flag8(x, '\'') | str_flag8(x, '!');
-        if (hit != 0) return p + str_first8(hit);
-        p += 8;
-    }
-    while (!clean_stops.stop[at(p)]) ++p;
-    return p;
+    const auto* b = reinterpret_cast<const std::uint8_t*>(p);
+    const auto* e = reinterpret_cast<const std::uint8_t*>(end);
+    // The NUL at end is a stop byte too; it is one past what is scanned.
+    return reinterpret_cast<const char*>(str_findany<true, 0, '"', '\'', '!'>(b, e));
 }
 // The same in a text that the cleaner changes.
 inline char* next_stop(char* p, const char* end) {

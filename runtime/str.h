@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // A text field of a given size (the NUL counted) being filled byte by byte:
 // bytes are stored while there is room and dropped after it, so a word that
 // is too long is consumed whole and stored cut; end() terminates the text. A
@@ -68,6 +72,31 @@ constexpr std::uint64_t str_lower8(std::uint64_t x) {
     const std::uint64_t past_z = low7 + (0x80 - 'Z' - 1) * ones;  // top bit: above 'Z'
     const std::uint64_t upper = from_a & ~past_z & ~x & str_highs8;
     return x | (upper >> 2);  // 0x80 >> 2 is the case bit
+}
+
+// The first of the bytes [p, end) that equals one of Stops (or, with High,
+// has bit 7 set), or end: sixteen bytes a step where the machine has SSE2,
+// then eight a step, then byte by byte. Only [p, end) is read.
+template <bool High, std::uint8_t... Stops>
+inline const std::uint8_t* str_findany(const std::uint8_t* p, const std::uint8_t* end) {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        int hits = High ? _mm_movemask_epi8(v) : 0;
+        ((hits |= _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Stops))))), ...);
+        if (hits != 0) return p + std::countr_zero(static_cast<unsigned>(hits));
+        p += 16;
+    }
+#endif
+    while (end - p >= 8) {
+        const std::uint64_t x = str_word8(p);
+        std::uint64_t hits = High ? (x & str_highs8) : 0;
+        ((hits |= str_flag8(x, Stops)), ...);
+        if (hits != 0) return p + str_first8(hits);
+        p += 8;
+    }
+    while (p < end && !((High && *p >= 0x80) || ... || (*p == Stops))) ++p;
+    return p;
 }
 
 // Cursor status: the line is used up, or a quote is not closed.
