@@ -176,7 +176,7 @@ extern iol_blockout gen_output[gen_noutputs];
 // which two overlapping fixed-size moves copy without a call into the
 // library; a text whose length is known where it is written (a literal)
 // takes its moves straight.
-inline void gen_copy(char* to, const char* from, std::size_t n) {
+[[gnu::always_inline]] inline void gen_copy(char* to, const char* from, std::size_t n) {
     if (n > 16) {
         std::memcpy(to, from, n);
     } else if (n >= 8) {
@@ -200,7 +200,7 @@ void gen_putlong(gen_outfile out, std::initializer_list<gen_piece> pieces);
 // The pieces, one after the other, into one output; a write failure is
 // reported as gen_printf reports it. Inline, so that the pieces of each
 // line are copied by moves of their own lengths wherever these are known.
-inline void gen_put(gen_outfile which, std::initializer_list<gen_piece> pieces) {
+[[gnu::always_inline]] inline void gen_put(gen_outfile which, std::initializer_list<gen_piece> pieces) {
     assert(which >= 0 && which < gen_noutputs && gen_output[which].handle >= 0);
     iol_blockout& out = gen_output[which];
     std::size_t total = 0;

@@ -11,6 +11,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -95,6 +96,10 @@ extern std::vector<std::unique_ptr<rg_key>> rg_keys;
 // names: an open-addressing table of 8-byte slots (a name's hash and its
 // definition's place), which stays at most half full, so that a lookup
 // touches a slot or two of a table small enough to stay in the cache.
+//
+// A name is taken as the whole rg_namesize bytes of its array: the name and
+// zeros after it, as every definition starts zeroed and has its name set
+// once. So a name is hashed four words at a time and compared in one go.
 template <class T>
 class rg_names {
 public:
@@ -107,6 +112,7 @@ public:
         if (jmp_allocfault()) return false;
         assert(!defs_.empty());
         const T& def = defs_.back();
+        assert(padded(def.name));
         const std::uint32_t h = hash(def.name);
         if (2 * (used_ + 1) > slots_.size() && !grow()) return false;
         for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
@@ -116,17 +122,24 @@ public:
                 ++used_;
                 return true;
             }
-            if (s.hash == h && str_eq(defs_[s.place - 1].name, def.name)) return true;
+            if (s.hash == h && same(defs_[s.place - 1].name, def.name)) return true;
         }
     }
 
     // The first definition of the name, or null.
-    const T* find(const char* name) const { return find(name, hash(name)); }
+    const T* find(const char* name) const {
+        char key[rg_namesize] = {};
+        const std::size_t n = std::strlen(name);
+        if (n >= sizeof key) return nullptr;  // longer than any name
+        std::memcpy(key, name, n);
+        return find_padded(key, hash(key));
+    }
 
     // The same in steps, for a batch of look-ups whose memory is asked for
-    // ahead: the name's hash, its first slot, then the definition that the
-    // slot names. Asking for memory never changes what find answers.
-    static std::uint32_t hash_of(const char* name) { return hash(name); }
+    // ahead, each name in rg_namesize bytes with zeros after it: its hash,
+    // its first slot, then the definition that the slot names. Asking for
+    // memory never changes what find answers.
+    static std::uint32_t hash_padded(const char* key) { return hash(key); }
     void prefetch_slot(std::uint32_t h) const {
         if (!slots_.empty()) __builtin_prefetch(&slots_[h & mask()]);
     }
@@ -141,14 +154,15 @@ public:
             }
         }
     }
-    const T* find(const char* name, std::uint32_t h) const {
+    const T* find_padded(const char* key, std::uint32_t h) const {
+        assert(padded(key));
         if (slots_.empty()) return nullptr;
         for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
             const slot& s = slots_[i];
             if (s.place == 0) return nullptr;
             if (s.hash == h) {
                 const T& def = defs_[s.place - 1];
-                if (str_eq(def.name, name)) return &def;
+                if (same(def.name, key)) return &def;
             }
         }
     }
@@ -160,17 +174,34 @@ public:
     }
 
 private:
+    static_assert(sizeof(T::name) == rg_namesize);
+
     struct slot {
         std::uint32_t hash;
         std::uint32_t place;  // 1 + the definition's index in the list; 0: free
     };
 
-    // FNV-1a: names are short, and every byte of them counts.
-    static std::uint32_t hash(const char* name) {
-        std::uint32_t h = 2166136261u;
-        for (const char* p = name; *p != '\0'; ++p)
-            h = (h ^ static_cast<std::uint8_t>(*p)) * 16777619u;
-        return h;
+    // Whether the bytes after the name's NUL are all zero.
+    static bool padded(const char* key) {
+        const std::size_t n = std::strlen(key);
+        for (std::size_t i = n; i < rg_namesize; ++i)
+            if (key[i] != '\0') return false;
+        return n < rg_namesize;
+    }
+
+    static bool same(const char* a, const char* b) { return std::memcmp(a, b, rg_namesize) == 0; }
+
+    // The four words of the name, each mixed in by a multiply; the high
+    // bits are then folded down, so that the low bits, which pick the slot,
+    // depend on every byte.
+    static std::uint32_t hash(const char* key) {
+        constexpr std::uint64_t k = 0x9E3779B97F4A7C15u;
+        std::uint64_t h = k;
+        for (std::size_t i = 0; i < rg_namesize; i += 8) h = (h ^ str_word8(key + i)) * k;
+        h ^= h >> 32;
+        h *= k;
+        h ^= h >> 29;
+        return static_cast<std::uint32_t>(h);
     }
 
     std::size_t mask() const { return slots_.size() - 1; }

@@ -1,5 +1,7 @@
 // recgen: the index section, the key section and the index lookup.
 
+#include <cstring>
+
 #include "gen.h"
 #include "rg.h"
 #include "runtime.h"
@@ -41,12 +43,14 @@ public:
     // add then enters.
     char* next(rg_key& key) {
         if (count_ == capacity) resolve(key);
-        return entries_[count_].name;
+        char* name = entries_[count_].name;
+        std::memset(name, 0, rg_namesize);  // a name has zeros after it
+        return name;
     }
     void add(const rg_key& key) {
         entry& e = entries_[count_++];
         e.place = key.fields.size() - 1;
-        e.hash = rg_fieldnames.hash_of(e.name);
+        e.hash = rg_fieldnames.hash_padded(e.name);
         rg_fieldnames.prefetch_slot(e.hash);
     }
 
@@ -57,7 +61,7 @@ public:
         for (std::size_t i = 0; i < n; ++i) rg_fieldnames.prefetch_def(entries_[i].hash);
         for (std::size_t i = 0; i < n; ++i) {
             const entry& e = entries_[i];
-            const rg_field* f = rg_fieldnames.find(e.name, e.hash);
+            const rg_field* f = rg_fieldnames.find_padded(e.name, e.hash);
             key.fields[e.place].field = f != nullptr ? f : rg_findfield(e.name);  // reports the name
         }
     }
