@@ -82,9 +82,10 @@ inline const std::uint8_t* str_findany(const std::uint8_t* p, const std::uint8_t
 #if defined(__SSE2__)
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        int hits = High ? _mm_movemask_epi8(v) : 0;
-        ((hits |= _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Stops))))), ...);
-        if (hits != 0) return p + std::countr_zero(static_cast<unsigned>(hits));
+        __m128i hit = High ? v : _mm_setzero_si128();
+        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Stops))))), ...);
+        if (const int bits = _mm_movemask_epi8(hit); bits != 0)
+            return p + std::countr_zero(static_cast<unsigned>(bits));
         p += 16;
     }
 #endif
