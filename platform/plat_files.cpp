@@ -3,13 +3,20 @@
 // DOS names ignore case, so an existing file is found by its name as given
 // or else component by component, each component being the entry of its
 // directory that matches it ignoring ASCII case.
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,6 +145,10 @@ int plat_open_path(const std::string& path, plat_open_mode mode, int more_flags,
         flags |= O_RDWR | O_CREAT | O_TRUNC;
         break;
     }
+    return plat_open_flags(path, flags, st);
+}
+
+int plat_open_flags(const std::string& path, int flags, struct stat& st) {
     int h;
     do {
         h = ::open(path.c_str(), flags, 0666);
@@ -151,6 +162,122 @@ int plat_open_path(const std::string& path, plat_open_mode mode, int more_flags,
     return h;
 }
 
+// ---- emptying in the background ---------------------------------------------
+
+namespace {
+
+// One emptying under way: the thread that does it sets done (and error) as
+// it ends. Both sides hold it, so that neither outlives what it touches.
+struct emptying {
+    int handle = -1;
+    pid_t owner = -1;  // the process whose thread does it
+    int error = 0;
+    std::atomic<bool> done{false};
+};
+
+// The emptyings not yet waited for, by handle; touched by the main thread
+// only.
+std::vector<std::shared_ptr<emptying>>& emptyings() {
+    static std::vector<std::shared_ptr<emptying>> list;
+    return list;
+}
+
+int truncate_now(int handle) {
+    int r;
+    do {
+        r = ::ftruncate(handle, 0);
+    } while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : errno;
+}
+
+extern "C" void* empty_in_background(void* arg) {
+    const std::unique_ptr<std::shared_ptr<emptying>> held(static_cast<std::shared_ptr<emptying>*>(arg));
+    emptying& job = **held;
+    job.error = truncate_now(job.handle);
+    job.done.store(true, std::memory_order_release);
+    job.done.notify_all();
+    return nullptr;
+}
+
+// Waits for the emptying of the handle, if one is under way; false (errno
+// set) when it failed.
+bool settle(int handle) {
+    auto& list = emptyings();
+    const auto it = std::find_if(list.begin(), list.end(), [handle](const auto& job) { return job->handle == handle; });
+    if (it == list.end()) return true;
+    const std::shared_ptr<emptying> job = *it;
+    list.erase(it);
+    // A child made by fork has no copy of the thread: the emptying is its
+    // parent's to finish.
+    if (job->owner != ::getpid()) return true;
+    job->done.wait(false, std::memory_order_acquire);
+    if (job->error == 0) return true;
+    errno = job->error;
+    return false;
+}
+
+// At the end of the process every file is empty that is to be: a handle
+// that was never closed is waited for too.
+extern "C" void settle_all() {
+    while (!emptyings().empty()) settle(emptyings().front()->handle);
+}
+
+// Starts the emptying on a thread of its own (a small stack, every signal
+// held back, so that handlers run on the main thread); false when no thread
+// could be had.
+bool start_emptying(int handle) {
+    // The list is made before the exit duty is entered, so that it is still
+    // there when that duty runs.
+    auto& list = emptyings();
+    static const bool registered = std::atexit(settle_all) == 0;
+    if (!registered) return false;
+    auto job = std::make_shared<emptying>();
+    job->handle = handle;
+    job->owner = ::getpid();
+    auto arg = std::make_unique<std::shared_ptr<emptying>>(job);
+    // Entered before the thread starts, so that nothing on the handle can
+    // miss it.
+    list.push_back(job);
+
+    bool started = false;
+    pthread_attr_t attr;
+    if (::pthread_attr_init(&attr) == 0) {
+        ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+        ::pthread_attr_setstacksize(&attr, 256 * 1024);
+        sigset_t all;
+        sigset_t saved;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, &saved);
+        pthread_t thread;
+        started = ::pthread_create(&thread, &attr, empty_in_background, arg.get()) == 0;
+        ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+        ::pthread_attr_destroy(&attr);
+    }
+    if (!started) {
+        list.pop_back();
+        return false;
+    }
+    arg.release();  // the thread owns it now
+    return true;
+}
+
+}  // namespace
+
+bool plat_empty(int handle, const std::string& path, const struct stat& st) {
+    // A device or a FIFO has no contents to drop.
+    if (!S_ISREG(st.st_mode)) return true;
+    struct stat link;
+    const bool alone = st.st_size > 0 && st.st_nlink == 1 && ::lstat(path.c_str(), &link) == 0 &&
+                       !S_ISLNK(link.st_mode);
+    // Another name of the file (the input, say) must see it emptied at once,
+    // as it would have been by the open.
+    if (alone && start_emptying(handle)) return true;
+    const int error = truncate_now(handle);
+    if (error == 0) return true;
+    errno = error;
+    return false;
+}
+
 int plat_open(const char* name, plat_open_mode mode) {
     if (name == nullptr) return -1;
     // Reading and appending go to the file as found ignoring case; creating
@@ -162,6 +289,7 @@ int plat_open(const char* name, plat_open_mode mode) {
 }
 
 long plat_read(int handle, void* buf, std::size_t n) {
+    if (!settle(handle)) return -1;
     for (;;) {
         ssize_t r = ::read(handle, buf, n);
         if (r >= 0) return static_cast<long>(r);
@@ -176,6 +304,7 @@ long plat_write(int handle, const void* buf, std::size_t n) {
         errno = ENOSPC;
         return -1;
     }
+    if (!settle(handle)) return -1;
     const char* p = static_cast<const char*>(buf);
     std::size_t done = 0;
     while (done < n) {
@@ -192,15 +321,16 @@ long plat_write(int handle, const void* buf, std::size_t n) {
 }
 
 long plat_seek(int handle, long offset) {
-    if (offset < 0) return -1;
+    if (!settle(handle) || offset < 0) return -1;
     off_t r = ::lseek(handle, static_cast<off_t>(offset), SEEK_SET);
     return r < 0 ? -1 : static_cast<long>(r);
 }
 
 int plat_close(int handle) {
+    const bool emptied = settle(handle);
     // On Linux the descriptor is gone even when close reports EINTR.
     if (::close(handle) != 0 && errno != EINTR) return -1;
-    return 0;
+    return emptied ? 0 : -1;
 }
 
 bool plat_file_identity(int handle, plat_file_key* key) {

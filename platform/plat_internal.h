@@ -36,6 +36,18 @@ bool plat_term_incomplete(const std::uint8_t* bytes, std::size_t n);
 // never opened as a file: it is closed again, with errno EISDIR. The handle,
 // or -1; st tells what was opened.
 int plat_open_path(const std::string& path, plat_open_mode mode, int more_flags, struct stat& st);
+// The same with the open flags given whole.
+int plat_open_flags(const std::string& path, int flags, struct stat& st);
+
+// Empties a file just opened for writing without O_TRUNC (handle, at path,
+// st its status), as O_TRUNC would have. A regular file with contents of its
+// own, neither linked elsewhere nor reached through a symbolic link, is
+// emptied in the background: giving its blocks back can wait on the disk
+// (a file system that discards freed blocks at once), and the run need not
+// wait before it has something to write. Every read, write, seek and close
+// of the handle first waits for the emptying, and fails when it failed; so
+// does the end of the process. False when the file could not be emptied.
+bool plat_empty(int handle, const std::string& path, const struct stat& st);
 
 // Takes a signal over only while it has its default action: a signal that
 // the caller ignores (nohup) or handles stays so. mask: the signals held

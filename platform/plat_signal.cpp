@@ -151,17 +151,23 @@ std::size_t plat_pending_count() { return pending.size(); }
 
 namespace {
 
-// Opens an output as plat_open does for writing (created or truncated), but
+// Opens an output as plat_open does for writing (created or emptied), but
 // without waiting: a FIFO without a reader fails with ENXIO. The handle
 // comes back blocking again; st tells what the output is. -1 on failure,
 // and for a directory.
 int open_output(const std::string& path, struct stat& st) {
-    const int fd = plat_open_path(path, plat_open_mode::write, O_NONBLOCK, st);
+    const int fd = plat_open_flags(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, st);
     if (fd < 0) return -1;
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         errno = EISDIR;
+        return -1;
+    }
+    if (!plat_empty(fd, path, st)) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;

@@ -5,6 +5,7 @@
 // instead of killing; the test whether an output leads to the input; and
 // the name as typed found before its upper-cased form.
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -135,6 +136,68 @@ TEST_F(Outputs, AFileOutputIsEnteredOnlyWhenItIsARegularFile) {
     jmp_outdelete();
     EXPECT_FALSE(there("help.hlp"));
     EXPECT_TRUE(there("pipe"));
+}
+
+// An output that exists is emptied as it is created, whichever way it is
+// created, and holds exactly what the run writes: also when its old contents
+// are longer, when nothing is written, and when the run ends without closing
+// it. Another name of the same file sees it empty at once; an empty file
+// still gets its modification time.
+TEST_F(Outputs, AnExistingOutputIsEmptiedAsItIsCreated) {
+    const std::string old(100000, 'o');
+    int (*const creators[])(const char*) = {jmp_outopen, plat_create_file};
+    for (const auto create : creators) {
+        make("out", old);
+        int h = create(path("out").c_str());
+        ASSERT_GE(h, 0);
+        ASSERT_EQ(plat_write(h, "new", 3), 3);
+        ASSERT_EQ(plat_close(h), 0);
+        EXPECT_EQ(test_support::read_file(dir_ / "out"), "new");
+
+        make("out", old);
+        h = create(path("out").c_str());
+        ASSERT_GE(h, 0);
+        EXPECT_EQ(plat_seek(h, 0), 0);
+        ASSERT_EQ(plat_close(h), 0);
+        EXPECT_EQ(test_support::read_file(dir_ / "out"), "") << "nothing written";
+        plat_pending_forget();
+    }
+
+    make("linked", old);
+    ASSERT_EQ(::link(path("linked").c_str(), path("other").c_str()), 0);
+    make("target", old);
+    ASSERT_EQ(::symlink(path("target").c_str(), path("symlink").c_str()), 0);
+    for (const char* name : {"linked", "symlink"}) {
+        const int h = jmp_outopen(path(name).c_str());
+        ASSERT_GE(h, 0);
+        EXPECT_EQ(test_support::read_file(dir_ / (std::string(name) == "linked" ? "other" : "target")), "")
+            << name << ": its other name sees it empty before anything is written";
+        plat_close(h);
+    }
+
+    make("empty", "");
+    make("full", old);
+    struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    for (const char* name : {"empty", "full"}) {
+        ASSERT_EQ(::utimensat(AT_FDCWD, path(name).c_str(), times, 0), 0);
+        const int h = jmp_outopen(path(name).c_str());
+        ASSERT_GE(h, 0);
+        plat_close(h);
+        struct stat st;
+        ASSERT_EQ(::stat(path(name).c_str(), &st), 0);
+        EXPECT_GT(st.st_mtim.tv_sec, 1000000000) << name;
+        EXPECT_EQ(st.st_size, 0) << name;
+    }
+    plat_pending_forget();
+
+    make("unclosed", old);
+    EXPECT_EQ(in_child([&] {
+                  if (jmp_outopen(path("unclosed").c_str()) < 0) ::_exit(2);
+                  plat_pending_forget();
+                  std::exit(0);
+              }),
+              0);
+    EXPECT_EQ(test_support::read_file(dir_ / "unclosed"), "") << "a run that ends without closing it";
 }
 
 TEST_F(Outputs, AbortDeletesWhatTheRunCreated) {
