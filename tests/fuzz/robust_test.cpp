@@ -754,9 +754,11 @@ TEST(robust, recgen_under_a_file_size_limit_fails_with_its_message_and_leaves_no
         } else {
             const std::map<std::string, std::string> full = tree(work_dir(free_run));
             const std::map<std::string, std::string> left = tree(work_dir(j));
+            // Only what the run writes is held to the limit; the input is
+            // only read, and may be larger.
             bool fits = true;
             for (const auto& [name, bytes] : full)
-                if (static_cast<long long>(bytes.size()) > j.file_limit) fits = false;
+                if (name != j.input_name && static_cast<long long>(bytes.size()) > j.file_limit) fits = false;
             const bool must_pass = free_run.status == 0 && fits;
             if (must_pass) {
                 if (j.status != 0 || left != full) why << "a run whose outputs fit the limit did not pass\n";

@@ -143,14 +143,14 @@ std::vector<ReadCase> read_cases() {
         {"byte_138_first_in_block", filler(block - 3) + "ab" + "\x8A" + "cd\n"},
         {"line_over_three_blocks", "start\n" + std::string(3 * block + 100, 'w') + "\r\n" + "x"},
         {"assorted_over_blocks", assorted_lines(3 * block + 999)},
-        // The reader looks for line ends a word of eight bytes at a time:
-        // each stop byte at every place of a word, after the bytes that
-        // come nearest to one (a bit away from LF, byte 138 or Ctrl-Z).
+        // The reader looks for line ends sixteen or eight bytes at a time:
+        // each stop byte at every place of such a step, after the bytes
+        // that come nearest to one (a bit away from LF, byte 138 or Ctrl-Z).
         {"stop_bytes_at_every_place_of_a_word", [] {
              const std::string near = "\x0B\x8B\x1B\x09\x89\x19\x0E\x8E\x1E\x80\xFF\x7F";
              std::string s;
              for (const char stop : {'\n', '\x8A'})
-                 for (std::size_t len = 0; len < 18; ++len)
+                 for (std::size_t len = 0; len < 36; ++len)
                      for (std::size_t k = 0; k <= len; ++k) s += (k < len ? near[(len + k) % near.size()] : stop);
              return s + near + near + "\x1A" + "hidden\n";
          }()},

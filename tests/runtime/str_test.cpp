@@ -372,6 +372,71 @@ TEST_F(Str, Token) {
     for (const CursorCase& c : cases) check_cursor(str_token, c);
 }
 
+// str_lword is str_word with the word lower-cased as str_lwr would leave
+// it: for every word length around the eight-byte steps of its copy, every
+// size it may be cut to, and the bytes next to the letters and their
+// bit-7 twins.
+TEST_F(Str, LowerCasedWordIsWordThenLwr) {
+    const std::string bytes = "A@Z[a`z{M\xC1\xDA\x9B\xE1\xFF" "0_";
+    for (std::size_t len = 1; len <= 40; ++len) {
+        std::string word;
+        for (std::size_t i = 0; i < len; ++i) word += bytes[(i * 7 + len) % bytes.size()];
+        for (const std::string& line : {word + " rest", "  " + word + "=x", word}) {
+            for (const std::uint16_t size : {1, 2, 4, 5, 8, 9, 16, 17, 33, 80}) {
+                std::vector<char> want(size + 8, '#');
+                std::vector<char> got(size + 8, '#');
+                const char* a = line.c_str();
+                const char* b = line.c_str();
+                ASSERT_EQ(str_lword(&b, got.data(), size), str_word(&a, want.data(), size)) << line;
+                str_lwr(want.data());
+                EXPECT_EQ(std::string(got.data()), std::string(want.data())) << line << " size " << size;
+                EXPECT_EQ(b, a) << line;
+                EXPECT_EQ(got[size], '#') << "wrote past the size: " << line;
+            }
+        }
+    }
+    const char* blank = "   ";
+    char out[4] = "##";
+    EXPECT_EQ(str_lword(&blank, out, sizeof out), str_eol);
+    EXPECT_STREQ(out, "");
+}
+
+// The byte finder behind the line reader and the line cleaner, for every
+// length around its sixteen- and eight-byte steps: each stop byte at every
+// place, after the bytes that come nearest to the stops; and none at all.
+TEST_F(Str, FindAnyStopsAtTheFirstStopByte) {
+    const std::string near = "\x0B\x8B\x1B\x09\x89\x19\x0E\x8E\x1E\x7F\x01\x23\x26\x20\x21";
+    const auto find_line = [](const std::string& s) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
+        return str_findany<false, '\n', 0x8A, 0x1A>(p, p + s.size()) - p;
+    };
+    const auto find_clean = [](const std::string& s) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
+        return str_findany<true, 0, '"', '\'', '!'>(p, p + s.size()) - p;
+    };
+    const std::string clean_near = "\x01\x23\x26\x20\x7F\x22\x27\x21";  // the last three are stops
+    for (std::size_t len = 0; len <= 40; ++len) {
+        std::string plain;
+        for (std::size_t i = 0; i < len; ++i) plain += near[(i + len) % 9];
+        std::string quiet;
+        for (std::size_t i = 0; i < len; ++i) quiet += clean_near[(i + len) % 5];
+        EXPECT_EQ(find_line(plain), static_cast<std::ptrdiff_t>(len));
+        EXPECT_EQ(find_clean(quiet), static_cast<std::ptrdiff_t>(len));
+        for (std::size_t k = 0; k < len; ++k) {
+            for (const char stop : {'\n', '\x8A', '\x1A'}) {
+                std::string s = plain;
+                s[k] = stop;
+                EXPECT_EQ(find_line(s), static_cast<std::ptrdiff_t>(k)) << "length " << len;
+            }
+            for (const char stop : {'\0', '"', '\'', '!', '\x80', '\xFF'}) {
+                std::string s = quiet;
+                s[k] = stop;
+                EXPECT_EQ(find_clean(s), static_cast<std::ptrdiff_t>(k)) << "length " << len;
+            }
+        }
+    }
+}
+
 TEST_F(Str, CursorWalksALineToItsEnd) {
     const char* line = "cmd name='x y' &z";
     const char* cur = line;

@@ -1,0 +1,7 @@
+name typ=st20
+city typ=st20
+indexes
+byname
+keys
+name index=byname fld=nosuch fld=
+code
