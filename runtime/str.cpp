@@ -307,11 +307,11 @@ void str_bounded::put_lower(const char* bytes, std::size_t n) {
     stored_ = static_cast<std::uint16_t>(stored_ + k);
     // Lower-casing twice changes nothing, so the last piece may overlap the
     // one before it.
-    const auto lower = [&](std::size_t at, auto width) {
+    const auto lower = [&](std::size_t from, auto width) {
         decltype(width) x;
-        std::memcpy(&x, bytes + at, sizeof x);
+        std::memcpy(&x, bytes + from, sizeof x);
         x = static_cast<decltype(width)>(str_lower8(x));
-        std::memcpy(to + at, &x, sizeof x);
+        std::memcpy(to + from, &x, sizeof x);
     };
     if (k >= 8) {
         for (std::size_t i = 0; i + 8 < k; i += 8) lower(i, std::uint64_t{});
