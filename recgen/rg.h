@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "gen.h"
@@ -93,14 +95,15 @@ extern std::vector<std::unique_ptr<rg_key>> rg_keys;
 // Definitions by name, built as they are defined; a name defined twice keeps
 // its first definition, which is the one a lookup finds. The table refers to
 // the definitions by their place in their list and keeps no copy of their
-// names: an open-addressing table of 8-byte slots (a name's hash and its
-// definition's place), which stays at most half full, so that a lookup
-// touches a slot or two of a table small enough to stay in the cache.
+// names: an open-addressing table of slots that hold a name's hash and its
+// definition's place, as wide as Place, which stays at most half full, so
+// that a lookup touches a slot or two of a table small enough to stay in
+// the cache.
 //
 // A name is taken as the whole rg_namesize bytes of its array: the name and
 // zeros after it, as every definition starts zeroed and has its name set
 // once. So a name is hashed four words at a time and compared in one go.
-template <class T>
+template <class T, class Place = std::uint32_t>
 class rg_names {
 public:
     explicit constexpr rg_names(const std::deque<T>& defs) : defs_(defs) {}
@@ -115,14 +118,15 @@ public:
         assert(padded(def.name));
         const std::uint32_t h = hash(def.name);
         if (2 * (used_ + 1) > slots_.size() && !grow()) return false;
+        assert(defs_.size() <= std::numeric_limits<Place>::max());
         for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
             slot& s = slots_[i];
             if (s.place == 0) {
-                s = slot{h, static_cast<std::uint32_t>(defs_.size())};
+                s = slot{static_cast<Place>(h), static_cast<Place>(defs_.size())};
                 ++used_;
                 return true;
             }
-            if (s.hash == h && same(defs_[s.place - 1].name, def.name)) return true;
+            if (s.hash == static_cast<Place>(h) && same(defs_[s.place - 1].name, def.name)) return true;
         }
     }
 
@@ -148,7 +152,7 @@ public:
         for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
             const slot& s = slots_[i];
             if (s.place == 0) return;
-            if (s.hash == h) {
+            if (s.hash == static_cast<Place>(h)) {
                 __builtin_prefetch(&defs_[s.place - 1]);
                 return;
             }
@@ -160,7 +164,7 @@ public:
         for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
             const slot& s = slots_[i];
             if (s.place == 0) return nullptr;
-            if (s.hash == h) {
+            if (s.hash == static_cast<Place>(h)) {
                 const T& def = defs_[s.place - 1];
                 if (same(def.name, key)) return &def;
             }
@@ -176,10 +180,14 @@ public:
 private:
     static_assert(sizeof(T::name) == rg_namesize);
 
+    // A slot keeps as much of the hash as its place is wide. A table of
+    // 16-bit places has at most 65,536 slots, which the low 16 bits of the
+    // hash pick, so a grown table still places every name by them.
     struct slot {
-        std::uint32_t hash;
-        std::uint32_t place;  // 1 + the definition's index in the list; 0: free
+        Place hash;
+        Place place;  // 1 + the definition's index in the list; 0: free
     };
+    static_assert(std::is_unsigned_v<Place> && sizeof(Place) <= sizeof(std::uint32_t));
 
     // Whether the bytes after the name's NUL are all zero.
     static bool padded(const char* key) {
@@ -227,7 +235,8 @@ private:
     std::size_t used_ = 0;
 };
 
-extern rg_names<rg_field> rg_fieldnames;
+// A record has at most 32,767 fields, so 16 bits hold a field's place.
+extern rg_names<rg_field, std::uint16_t> rg_fieldnames;
 extern rg_names<rg_index> rg_indexnames;
 
 // ---- the program ---------------------------------------------------------------

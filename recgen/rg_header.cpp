@@ -13,7 +13,7 @@ rg_header rg_rec;
 std::deque<rg_field> rg_fields;
 std::deque<rg_index> rg_indexes;
 std::vector<std::unique_ptr<rg_key>> rg_keys;
-rg_names<rg_field> rg_fieldnames{rg_fields};
+rg_names<rg_field, std::uint16_t> rg_fieldnames{rg_fields};
 rg_names<rg_index> rg_indexnames{rg_indexes};
 
 const gen_profile rg_profile = {
