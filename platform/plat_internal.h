@@ -46,7 +46,10 @@ int plat_open_flags(const std::string& path, int flags, struct stat& st);
 // (a file system that discards freed blocks at once), and the run need not
 // wait before it has something to write. Every read, write, seek and close
 // of the handle first waits for the emptying, and fails when it failed; so
-// does the end of the process. False when the file could not be emptied.
+// does the end of the process. The emptying works on the handle's number:
+// a handle is only ever closed through plat_close, which waits first, so
+// the number cannot pass to another file meanwhile. False when the file
+// could not be emptied.
 bool plat_empty(int handle, const std::string& path, const struct stat& st);
 
 // Takes a signal over only while it has its default action: a signal that
