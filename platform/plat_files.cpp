@@ -199,28 +199,50 @@ extern "C" void* empty_in_background(void* arg) {
     return nullptr;
 }
 
-// Waits for the emptying of the handle, if one is under way; false (errno
-// set) when it failed.
-bool settle(int handle) {
+// What a use of a handle waits for: its own emptying, or (before a write)
+// every emptying under way, as two handles may name one file by different
+// paths and no byte may go into it before its emptying is done.
+enum class wait_for { own, all };
+
+// Waits as asked; false (errno set) when the handle's own emptying failed.
+// A failed emptying stays entered, so that every later use of its handle
+// fails too, until the handle is closed (forget).
+bool settle(int handle, wait_for scope, bool forget = false) {
     auto& list = emptyings();
-    const auto it = std::find_if(list.begin(), list.end(), [handle](const auto& job) { return job->handle == handle; });
-    if (it == list.end()) return true;
-    const std::shared_ptr<emptying> job = *it;
-    list.erase(it);
-    // A child made by fork has no copy of the thread: the emptying is its
-    // parent's to finish.
-    if (job->owner != ::getpid()) return true;
-    job->done.wait(false, std::memory_order_acquire);
-    if (job->error == 0) return true;
-    errno = job->error;
-    return false;
+    if (list.empty()) return true;
+    const pid_t self = ::getpid();
+    bool ok = true;
+    for (auto it = list.begin(); it != list.end();) {
+        emptying& job = **it;
+        const bool mine = job.handle == handle;
+        if (!mine && scope == wait_for::own) {
+            ++it;
+            continue;
+        }
+        // A child made by fork has no copy of the thread: what is under way
+        // is its parent's to finish.
+        if (job.owner == self) job.done.wait(false, std::memory_order_acquire);
+        if (job.owner != self || job.error == 0) {
+            it = list.erase(it);
+            continue;
+        }
+        if (mine) {
+            errno = job.error;
+            ok = false;
+            if (forget) {
+                it = list.erase(it);
+                continue;
+            }
+        }
+        ++it;
+    }
+    return ok;
 }
 
-// At the end of the process every file is empty that is to be: a handle
-// that was never closed is waited for too.
-extern "C" void settle_all() {
-    while (!emptyings().empty()) settle(emptyings().front()->handle);
-}
+// At the end of the process, and before a fork, every file is empty that
+// is to be: a handle that was never closed is waited for too, and a child
+// never shares a file whose emptying is under way.
+extern "C" void settle_all() { settle(-1, wait_for::all); }
 
 // Starts the emptying on a thread of its own (a small stack, every signal
 // held back, so that handlers run on the main thread); false when no thread
@@ -229,7 +251,8 @@ bool start_emptying(int handle) {
     // The list is made before the exit duty is entered, so that it is still
     // there when that duty runs.
     auto& list = emptyings();
-    static const bool registered = std::atexit(settle_all) == 0;
+    static const bool registered =
+        std::atexit(settle_all) == 0 && ::pthread_atfork(settle_all, nullptr, nullptr) == 0;
     if (!registered) return false;
     auto job = std::make_shared<emptying>();
     job->handle = handle;
@@ -289,7 +312,7 @@ int plat_open(const char* name, plat_open_mode mode) {
 }
 
 long plat_read(int handle, void* buf, std::size_t n) {
-    if (!settle(handle)) return -1;
+    if (!settle(handle, wait_for::own)) return -1;
     for (;;) {
         ssize_t r = ::read(handle, buf, n);
         if (r >= 0) return static_cast<long>(r);
@@ -304,7 +327,7 @@ long plat_write(int handle, const void* buf, std::size_t n) {
         errno = ENOSPC;
         return -1;
     }
-    if (!settle(handle)) return -1;
+    if (!settle(handle, wait_for::all)) return -1;
     const char* p = static_cast<const char*>(buf);
     std::size_t done = 0;
     while (done < n) {
@@ -321,13 +344,13 @@ long plat_write(int handle, const void* buf, std::size_t n) {
 }
 
 long plat_seek(int handle, long offset) {
-    if (!settle(handle) || offset < 0) return -1;
+    if (!settle(handle, wait_for::own) || offset < 0) return -1;
     off_t r = ::lseek(handle, static_cast<off_t>(offset), SEEK_SET);
     return r < 0 ? -1 : static_cast<long>(r);
 }
 
 int plat_close(int handle) {
-    const bool emptied = settle(handle);
+    const bool emptied = settle(handle, wait_for::own, true);
     // On Linux the descriptor is gone even when close reports EINTR.
     if (::close(handle) != 0 && errno != EINTR) return -1;
     return emptied ? 0 : -1;

@@ -44,9 +44,11 @@ int plat_open_flags(const std::string& path, int flags, struct stat& st);
 // own, neither linked elsewhere nor reached through a symbolic link, is
 // emptied in the background: giving its blocks back can wait on the disk
 // (a file system that discards freed blocks at once), and the run need not
-// wait before it has something to write. Every read, write, seek and close
-// of the handle first waits for the emptying, and fails when it failed; so
-// does the end of the process. The emptying works on the handle's number:
+// wait before it has something to write. A read, seek or close of the
+// handle first waits for its emptying, and a write to any handle for every
+// emptying under way (two paths may name one file); a use of the handle
+// fails when its emptying failed, until it is closed. The end of the
+// process and a fork wait too. The emptying works on the handle's number:
 // a handle is only ever closed through plat_close, which waits first, so
 // the number cannot pass to another file meanwhile. False when the file
 // could not be emptied.

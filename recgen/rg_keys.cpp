@@ -79,10 +79,8 @@ private:
 
 // One more field of a key, its field still to be looked up; false when
 // there is no memory for it. Room comes sixteen fields at a time, which
-// holds the fields of most keys in one allocation; the names waiting are
-// looked up before room is asked for.
-bool rg_addkeyfld(rg_key& key, rg_fieldbatch& batch) {
-    if (key.fields.size() == key.fields.capacity()) batch.resolve(key);
+// holds the fields of most keys in one allocation.
+bool rg_addkeyfld(rg_key& key) {
     return jmp_try([&] {
         if (key.fields.size() == key.fields.capacity()) key.fields.reserve(key.fields.size() + 16);
         key.fields.push_back(rg_keyfld{nullptr});
@@ -116,11 +114,17 @@ void rg_keysec() {
         char word[rg_textsize];
         while (gen_getcmd(word, sizeof word) == 0) {
             if (str_eq(word, "fld=")) {
-                if (!rg_addkeyfld(*k, batch)) gen_error("? Out of memory defining field for key");
+                // A failure here comes after the names before it.
+                if (!rg_addkeyfld(*k)) {
+                    batch.resolve(*k);
+                    gen_error("? Out of memory defining field for key");
+                }
                 char* value = batch.next(*k);
+                const char* const at = gen_cursor;
                 if (str_token(&gen_cursor, value, rg_namesize) != 0) {
                     batch.resolve(*k);
-                    gen_getval(value, rg_namesize);  // reports the missing value
+                    gen_cursor = at;
+                    gen_getval(value, rg_namesize);  // reports the value as it does
                 }
                 batch.add(*k);
                 continue;

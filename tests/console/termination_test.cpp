@@ -175,6 +175,21 @@ TEST_F(Outputs, AnExistingOutputIsEmptiedAsItIsCreated) {
         plat_close(h);
     }
 
+    // One file under two output names: what is written through the second
+    // name is never lost to the emptying of the first, whichever ends first.
+    make("first", old);
+    ASSERT_EQ(::symlink(path("first").c_str(), path("second").c_str()), 0);
+    const int first = jmp_outopen(path("first").c_str());
+    const int second = jmp_outopen(path("second").c_str());
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    ASSERT_EQ(plat_write(second, "kept", 4), 4);
+    ::usleep(20000);
+    ASSERT_EQ(plat_close(second), 0);
+    ASSERT_EQ(plat_close(first), 0);
+    EXPECT_EQ(test_support::read_file(dir_ / "first"), "kept");
+    plat_pending_forget();
+
     make("empty", "");
     make("full", old);
     struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};

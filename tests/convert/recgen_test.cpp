@@ -114,6 +114,26 @@ TEST_F(recgen_run, out_of_memory_at_every_allocation) {
     EXPECT_EQ(run(), 0);
 }
 
+// A key line's names are looked up before a later failure on the line is
+// reported, as if each had been looked up as it was read: an unknown field
+// comes before running out of memory for the next one.
+TEST_F(recgen_run, an_unknown_field_comes_before_a_later_failure_on_its_line) {
+    std::vector<std::string> lines = definition_lines;
+    lines[7] = "k1 index=ia fld=nosuch fld=b";
+    definition(joined(lines));
+    // Two fields and two indexes take eight allocations; the key record is
+    // the ninth, its fields the tenth and the eleventh.
+    EXPECT_EXIT(
+        {
+            plat_test_reset();
+            plat_test_transcript_at_exit();
+            plat_test_fail_alloc(11);
+            run();
+        },
+        ExitedWithCode(1), Eq(banner + report("? No field by that name", 8, lines[7])));
+    EXPECT_EQ(entries(dir), std::set<std::string>{"r.d"});
+}
+
 // A field of each type: the number kept and the bytes it adds. The number
 // must be 0 to 255, written as a whole decimal number with at least one digit
 // (a lone '-' is a number elsewhere, but not a length or a width).
