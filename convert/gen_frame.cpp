@@ -171,4 +171,3 @@ gen_piece::gen_piece(int number) : data_(digits_) {
 void gen_putlong(gen_outfile which, std::initializer_list<gen_piece> pieces) {
     for (const gen_piece& p : pieces) gen_write(which, p.data(), p.size());
 }
-

@@ -66,17 +66,12 @@ constexpr std::size_t overlap = proto_text.size() - 1;
 // blank the screen shows for it, where a C text would end early): the
 // bit trick marks exactly the zero bytes (with bit 7) and moves each mark to
 // bit 5, which makes 0x00 into 0x20 and leaves every other byte alone.
-std::uint64_t seen_word(const std::uint8_t* p) {
-    std::uint64_t x;
+template <class W>
+W seen_bytes(const std::uint8_t* p) {
+    W x;
     std::memcpy(&x, p, sizeof x);
-    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
-    return x | (~(((x & low7) + low7) | x | low7) >> 2);
-}
-std::uint32_t seen_half(const std::uint8_t* p) {
-    std::uint32_t x;
-    std::memcpy(&x, p, sizeof x);
-    constexpr std::uint32_t low7 = 0x7F7F7F7Fu;
-    return x | (~(((x & low7) + low7) | x | low7) >> 2);
+    constexpr W low7 = static_cast<W>(~W{0} / 0xFF * 0x7F);
+    return x | static_cast<W>(~(((x & low7) + low7) | x | low7) >> 2);
 }
 template <class W>
 W text_word(std::string_view text, std::size_t at) {
@@ -92,12 +87,12 @@ bool same_at(const std::uint8_t* p, std::size_t avail, std::string_view text) {
     const std::size_t len = text.size();
     if (avail < len) return false;
     if (len < 8) {
-        return seen_half(p) == text_word<std::uint32_t>(text, 0) &&
-               seen_half(p + len - 4) == text_word<std::uint32_t>(text, len - 4);
+        return seen_bytes<std::uint32_t>(p) == text_word<std::uint32_t>(text, 0) &&
+               seen_bytes<std::uint32_t>(p + len - 4) == text_word<std::uint32_t>(text, len - 4);
     }
     for (std::size_t k = 0; k + 8 < len; k += 8)
-        if (seen_word(p + k) != text_word<std::uint64_t>(text, k)) return false;
-    return seen_word(p + len - 8) == text_word<std::uint64_t>(text, len - 8);
+        if (seen_bytes<std::uint64_t>(p + k) != text_word<std::uint64_t>(text, k)) return false;
+    return seen_bytes<std::uint64_t>(p + len - 8) == text_word<std::uint64_t>(text, len - 8);
 }
 
 // The verdict on a line from the texts it holds: "Error" unless it is the
@@ -215,11 +210,7 @@ hit_block hits_sse2(const std::uint8_t* d, std::size_t i, std::size_t n) {
             return {i, 64, low | (static_cast<std::uint64_t>(high) << 32)};
         }
     }
-#if defined(__SSE2__)
     return hits_sse2(d, i, n);
-#else
-    return hits_bytes(d, i, n);
-#endif
 }
 #endif
 
@@ -430,7 +421,7 @@ void diag_sifter::feed(const std::uint8_t* d, std::size_t n) {
     hit_cursor hits(d, n);
     std::size_t cand = hits.next(0);
     std::size_t ls = 0;  // the current line's first byte in this piece
-    std::size_t le = 0;  // the index of its LF, or n when it goes on
+    std::size_t le = 0;  // the index of its line end (LF or byte 138), or n when it goes on
     bool in_line = open_;
     if (open_) {
         test_join(d, n);
@@ -453,7 +444,6 @@ void diag_sifter::feed(const std::uint8_t* d, std::size_t n) {
             finish(d + ls, le + 1 - ls);
             p = le + 1;
             in_line = false;
-            if (cand == le) cand = hits.next(cand + 1);
         }
         // A byte 138 between the lines that are judged only ends a line.
         while (cand < n && d[cand] == high_end) {

@@ -17,8 +17,19 @@ const char* const pg_kindtext[2] = {"data entry", "display only"};
 
 int pg_s16(std::uint16_t v) { return static_cast<std::int16_t>(v); }
 
-// One character as a piece of text (the kind letter of an item's names).
+// One character as a piece of text (the kind letter of an item's names):
+// a view of the character itself, which must outlive the piece.
 std::string_view pg_char(const char& c) { return {&c, 1}; }
+std::string_view pg_char(const char&&) = delete;
+
+// The name of the n-th search key's function: its fnc text, or else
+// prefix_sf_n.
+void pg_putkeyname(gen_outfile out, const pg_skey& key, std::int16_t n) {
+    if (key.fnc[0] != '\0')
+        gen_put(out, {key.fnc});
+    else
+        gen_put(out, {pg.hdr.prefix, "_sf_", n});
+}
 
 // Numbers 1, 2, ... counted in 16 bits, as the key and table counts are.
 std::int16_t pg_next(std::int16_t n) {
@@ -98,8 +109,9 @@ void pg_write_ph() {
         std::int16_t n = 0;
         for (const auto& key : pg.skeys) {
             n = pg_next(n);
-            if (key->fnc[0] != '\0') gen_put(gen_hdr, {"int ", key->fnc, "(pdf_map map);\n"});
-            else gen_put(gen_hdr, {"int ", p, "_sf_", n, "(pdf_map map);\n"});
+            gen_put(gen_hdr, {"int "});
+            pg_putkeyname(gen_hdr, *key, n);
+            gen_put(gen_hdr, {"(pdf_map map);\n"});
         }
         gen_puts(gen_hdr, "\n");
     }
@@ -228,10 +240,9 @@ void pg_write_pi() {
         std::int16_t n = 0;
         for (const auto& key : pg.skeys) {
             n = pg_next(n);
-            if (key->fnc[0] != '\0')
-                gen_put(gen_init, {" pdf_set_s((pl_fnc)", key->fnc, ",", key->key, ");\n"});
-            else
-                gen_put(gen_init, {" pdf_set_s((pl_fnc)", p, "_sf_", n, ",", key->key, ");\n"});
+            gen_put(gen_init, {" pdf_set_s((pl_fnc)"});
+            pg_putkeyname(gen_init, *key, n);
+            gen_put(gen_init, {",", key->key, ");\n"});
         }
     }
     gen_puts(gen_init, " /* Return TRUE iff any setup errors. */\n");

@@ -129,24 +129,20 @@ std::string plat_resolve_dir(const char* name) {
     return plat_resolve(dir.c_str()) + given.substr(slash + 1);
 }
 
-int plat_open_path(const std::string& path, plat_open_mode mode, int more_flags, struct stat& st) {
-    int flags = O_CLOEXEC | more_flags;
+namespace {
+
+// The open flags of a mode.
+int open_flags(plat_open_mode mode) {
     switch (mode) {
-    case plat_open_mode::read:
-        flags |= O_RDONLY;
-        break;
-    case plat_open_mode::write:
-        flags |= O_WRONLY | O_CREAT | O_TRUNC;
-        break;
-    case plat_open_mode::append:
-        flags |= O_WRONLY | O_APPEND | O_CREAT;
-        break;
-    case plat_open_mode::readwrite:
-        flags |= O_RDWR | O_CREAT | O_TRUNC;
-        break;
+    case plat_open_mode::read: return O_CLOEXEC | O_RDONLY;
+    case plat_open_mode::write: return O_CLOEXEC | O_WRONLY | O_CREAT | O_TRUNC;
+    case plat_open_mode::append: return O_CLOEXEC | O_WRONLY | O_APPEND | O_CREAT;
+    case plat_open_mode::readwrite: return O_CLOEXEC | O_RDWR | O_CREAT | O_TRUNC;
     }
-    return plat_open_flags(path, flags, st);
+    return O_CLOEXEC | O_RDONLY;
 }
+
+}  // namespace
 
 int plat_open_flags(const std::string& path, int flags, struct stat& st) {
     int h;
@@ -170,7 +166,6 @@ namespace {
 // it ends. Both sides hold it, so that neither outlives what it touches.
 struct emptying {
     int handle = -1;
-    pid_t owner = -1;  // the process whose thread does it
     int error = 0;
     std::atomic<bool> done{false};
 };
@@ -210,7 +205,6 @@ enum class wait_for { own, all };
 bool settle(int handle, wait_for scope, bool forget = false) {
     auto& list = emptyings();
     if (list.empty()) return true;
-    const pid_t self = ::getpid();
     bool ok = true;
     for (auto it = list.begin(); it != list.end();) {
         emptying& job = **it;
@@ -219,10 +213,8 @@ bool settle(int handle, wait_for scope, bool forget = false) {
             ++it;
             continue;
         }
-        // A child made by fork has no copy of the thread: what is under way
-        // is its parent's to finish.
-        if (job.owner == self) job.done.wait(false, std::memory_order_acquire);
-        if (job.owner != self || job.error == 0) {
+        job.done.wait(false, std::memory_order_acquire);
+        if (job.error == 0) {
             it = list.erase(it);
             continue;
         }
@@ -256,7 +248,6 @@ bool start_emptying(int handle) {
     if (!registered) return false;
     auto job = std::make_shared<emptying>();
     job->handle = handle;
-    job->owner = ::getpid();
     auto arg = std::make_unique<std::shared_ptr<emptying>>(job);
     // Entered before the thread starts, so that nothing on the handle can
     // miss it.
@@ -308,7 +299,7 @@ int plat_open(const char* name, plat_open_mode mode) {
     const bool existing = mode == plat_open_mode::read || mode == plat_open_mode::append;
     const std::string path = existing ? plat_resolve(name) : plat_resolve_dir(name);
     struct stat st;
-    return plat_open_path(path, mode, 0, st);
+    return plat_open_flags(path, open_flags(mode), st);
 }
 
 long plat_read(int handle, void* buf, std::size_t n) {

@@ -31,12 +31,10 @@ std::uint8_t plat_cp437_from_unicode(std::uint32_t code_point);
 // reader waits a little for the rest.
 bool plat_term_incomplete(const std::uint8_t* bytes, std::size_t n);
 
-// Opens path (already resolved) as plat_open opens it in this mode, with
-// more open flags added; an interrupted open is tried again. A directory is
-// never opened as a file: it is closed again, with errno EISDIR. The handle,
-// or -1; st tells what was opened.
-int plat_open_path(const std::string& path, plat_open_mode mode, int more_flags, struct stat& st);
-// The same with the open flags given whole.
+// Opens path (already resolved) with these open flags, as plat_open opens a
+// file; an interrupted open is tried again. A directory is never opened as a
+// file: it is closed again, with errno EISDIR. The handle, or -1; st tells
+// what was opened.
 int plat_open_flags(const std::string& path, int flags, struct stat& st);
 
 // Empties a file just opened for writing without O_TRUNC (handle, at path,

@@ -119,15 +119,12 @@ public:
         const std::uint32_t h = hash(def.name);
         if (2 * (used_ + 1) > slots_.size() && !grow()) return false;
         assert(defs_.size() <= std::numeric_limits<Place>::max());
-        for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
-            slot& s = slots_[i];
-            if (s.place == 0) {
-                s = slot{static_cast<Place>(h), static_cast<Place>(defs_.size())};
-                ++used_;
-                return true;
-            }
-            if (s.hash == static_cast<Place>(h) && same(defs_[s.place - 1].name, def.name)) return true;
+        slot& s = slots_[probe(def.name, h)];
+        if (s.place == 0) {
+            s = slot{static_cast<Place>(h), static_cast<Place>(defs_.size())};
+            ++used_;
         }
+        return true;
     }
 
     // The first definition of the name, or null.
@@ -142,8 +139,19 @@ public:
     // The same in steps, for a batch of look-ups whose memory is asked for
     // ahead, each name in rg_namesize bytes with zeros after it: its hash,
     // its first slot, then the definition that the slot names. Asking for
-    // memory never changes what find answers.
-    static std::uint32_t hash_padded(const char* key) { return hash(key); }
+    // memory never changes what find answers. The hash takes the four
+    // words of the name, each mixed in by a multiply; the high bits are then
+    // folded down, so that the low bits, which pick the slot, depend on
+    // every byte.
+    static std::uint32_t hash(const char* key) {
+        constexpr std::uint64_t k = 0x9E3779B97F4A7C15u;
+        std::uint64_t h = k;
+        for (std::size_t i = 0; i < rg_namesize; i += 8) h = (h ^ str_word8(key + i)) * k;
+        h ^= h >> 32;
+        h *= k;
+        h ^= h >> 29;
+        return static_cast<std::uint32_t>(h);
+    }
     void prefetch_slot(std::uint32_t h) const {
         if (!slots_.empty()) __builtin_prefetch(&slots_[h & mask()]);
     }
@@ -161,14 +169,8 @@ public:
     const T* find_padded(const char* key, std::uint32_t h) const {
         assert(padded(key));
         if (slots_.empty()) return nullptr;
-        for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
-            const slot& s = slots_[i];
-            if (s.place == 0) return nullptr;
-            if (s.hash == static_cast<Place>(h)) {
-                const T& def = defs_[s.place - 1];
-                if (same(def.name, key)) return &def;
-            }
-        }
+        const slot& s = slots_[probe(key, h)];
+        return s.place == 0 ? nullptr : &defs_[s.place - 1];
     }
 
     void clear() {
@@ -199,17 +201,14 @@ private:
 
     static bool same(const char* a, const char* b) { return std::memcmp(a, b, rg_namesize) == 0; }
 
-    // The four words of the name, each mixed in by a multiply; the high
-    // bits are then folded down, so that the low bits, which pick the slot,
-    // depend on every byte.
-    static std::uint32_t hash(const char* key) {
-        constexpr std::uint64_t k = 0x9E3779B97F4A7C15u;
-        std::uint64_t h = k;
-        for (std::size_t i = 0; i < rg_namesize; i += 8) h = (h ^ str_word8(key + i)) * k;
-        h ^= h >> 32;
-        h *= k;
-        h ^= h >> 29;
-        return static_cast<std::uint32_t>(h);
+    // The slot of the name (hash h) in a table that has slots: the one of
+    // its definition, or else the free one where it would go.
+    std::size_t probe(const char* key, std::uint32_t h) const {
+        for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
+            const slot& s = slots_[i];
+            if (s.place == 0) return i;
+            if (s.hash == static_cast<Place>(h) && same(defs_[s.place - 1].name, key)) return i;
+        }
     }
 
     std::size_t mask() const { return slots_.size() - 1; }
@@ -259,10 +258,6 @@ const rg_field* rg_findfield(const char* name);
 void rg_idxsec();
 void rg_keysec();
 const rg_index* rg_findindex(const char* name);
-
-// Writes the key function name: prefix_kf_name for a key built from
-// fields, else the fnc text.
-void rg_putkeyfnc(gen_outfile out, const rg_key& key);
 
 // ---- writers -----------------------------------------------------------------------
 

@@ -39,19 +39,26 @@ namespace {
 // name up as it is read: the first unknown name is the error.
 class rg_fieldbatch {
 public:
-    // Room for the name of the key's last field (rg_namesize bytes), which
-    // add then enters.
-    char* next(rg_key& key) {
+    // One fld= of the key: room for its field, and its name read into the
+    // batch. A failure on the way is reported after the names waiting.
+    void take(rg_key& key) {
+        if (!add_field(key)) {
+            resolve(key);
+            gen_error("? Out of memory defining field for key");
+        }
         if (count_ == capacity) resolve(key);
-        char* name = entries_[count_].name;
-        std::memset(name, 0, rg_namesize);  // a name has zeros after it
-        return name;
-    }
-    void add(const rg_key& key) {
-        entry& e = entries_[count_++];
+        entry& e = entries_[count_];
+        std::memset(e.name, 0, rg_namesize);  // a name has zeros after it
+        const char* const at = gen_cursor;
+        if (str_token(&gen_cursor, e.name, rg_namesize) != 0) {
+            resolve(key);
+            gen_cursor = at;
+            gen_getval(e.name, rg_namesize);  // reports the value as it does
+        }
         e.place = key.fields.size() - 1;
-        e.hash = rg_fieldnames.hash_padded(e.name);
+        e.hash = rg_fieldnames.hash(e.name);
         rg_fieldnames.prefetch_slot(e.hash);
+        ++count_;
     }
 
     // Every name waiting, looked up into its field of the key.
@@ -67,6 +74,16 @@ public:
     }
 
 private:
+    // One more field of a key, its field still to be looked up; false when
+    // there is no memory for it. Room comes sixteen fields at a time, which
+    // holds the fields of most keys in one allocation.
+    static bool add_field(rg_key& key) {
+        return jmp_try([&] {
+            if (key.fields.size() == key.fields.capacity()) key.fields.reserve(key.fields.size() + 16);
+            key.fields.push_back(rg_keyfld{nullptr});
+        });
+    }
+
     static constexpr std::size_t capacity = 16;
     struct entry {
         std::size_t place;  // in the key's fields
@@ -76,16 +93,6 @@ private:
     entry entries_[capacity];
     std::size_t count_ = 0;
 };
-
-// One more field of a key, its field still to be looked up; false when
-// there is no memory for it. Room comes sixteen fields at a time, which
-// holds the fields of most keys in one allocation.
-bool rg_addkeyfld(rg_key& key) {
-    return jmp_try([&] {
-        if (key.fields.size() == key.fields.capacity()) key.fields.reserve(key.fields.size() + 16);
-        key.fields.push_back(rg_keyfld{nullptr});
-    });
-}
 
 }  // namespace
 
@@ -114,19 +121,7 @@ void rg_keysec() {
         char word[rg_textsize];
         while (gen_getcmd(word, sizeof word) == 0) {
             if (str_eq(word, "fld=")) {
-                // A failure here comes after the names before it.
-                if (!rg_addkeyfld(*k)) {
-                    batch.resolve(*k);
-                    gen_error("? Out of memory defining field for key");
-                }
-                char* value = batch.next(*k);
-                const char* const at = gen_cursor;
-                if (str_token(&gen_cursor, value, rg_namesize) != 0) {
-                    batch.resolve(*k);
-                    gen_cursor = at;
-                    gen_getval(value, rg_namesize);  // reports the value as it does
-                }
-                batch.add(*k);
+                batch.take(*k);
                 continue;
             }
             batch.resolve(*k);
@@ -158,9 +153,3 @@ const rg_index* rg_findindex(const char* name) {
     gen_error("? No index by that name");
 }
 
-void rg_putkeyfnc(gen_outfile out, const rg_key& key) {
-    if (key.fields.empty())
-        gen_put(out, {key.fnc});
-    else
-        gen_put(out, {rg_rec.prefix, "_kf_", key.name});
-}

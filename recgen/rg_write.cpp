@@ -37,6 +37,15 @@ void rg_fielddef(const rg_field& f, const std::string& head) {
         gen_put(gen_init, {head, f.id(), ");\n"});
 }
 
+// The key function name: prefix_kf_name for a key built from fields, else
+// the fnc text.
+void rg_putkeyfnc(gen_outfile out, const rg_key& key) {
+    if (key.fields.empty())
+        gen_put(out, {key.fnc});
+    else
+        gen_put(out, {rg_rec.prefix, "_kf_", key.name});
+}
+
 // The end of the record buffer structure, from the recsiz override.
 void rg_sizeline() {
     if (rg_rec.recsiz == 0) {

@@ -750,7 +750,7 @@ TEST(robust, recgen_under_a_file_size_limit_fails_with_its_message_and_leaves_no
         const job& j = jobs[2 * i + 1];
         std::ostringstream why;
         if (!j.exited) {
-            why << "ended by " << strsignal(j.signal) << '\n';
+            why << not_ended(j);
         } else {
             const std::map<std::string, std::string> full = tree(work_dir(free_run));
             const std::map<std::string, std::string> left = tree(work_dir(j));

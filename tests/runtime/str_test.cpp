@@ -405,7 +405,10 @@ TEST_F(Str, LowerCasedWordIsWordThenLwr) {
 // length around its sixteen- and eight-byte steps: each stop byte at every
 // place, after the bytes that come nearest to the stops; and none at all.
 TEST_F(Str, FindAnyStopsAtTheFirstStopByte) {
-    const std::string near = "\x0B\x8B\x1B\x09\x89\x19\x0E\x8E\x1E\x7F\x01\x23\x26\x20\x21";
+    // A bit away from LF, byte 138 and Ctrl-Z; and from NUL, the quotes, '!'
+    // and bit 7.
+    const std::string near = "\x0B\x8B\x1B\x09\x89\x19\x0E\x8E\x1E";
+    const std::string clean_near = "\x01\x23\x26\x20\x7F";
     const auto find_line = [](const std::string& s) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
         return str_findany<false, '\n', 0x8A, 0x1A>(p, p + s.size()) - p;
@@ -414,12 +417,11 @@ TEST_F(Str, FindAnyStopsAtTheFirstStopByte) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
         return str_findany<true, 0, '"', '\'', '!'>(p, p + s.size()) - p;
     };
-    const std::string clean_near = "\x01\x23\x26\x20\x7F\x22\x27\x21";  // the last three are stops
     for (std::size_t len = 0; len <= 40; ++len) {
         std::string plain;
-        for (std::size_t i = 0; i < len; ++i) plain += near[(i + len) % 9];
+        for (std::size_t i = 0; i < len; ++i) plain += near[(i + len) % near.size()];
         std::string quiet;
-        for (std::size_t i = 0; i < len; ++i) quiet += clean_near[(i + len) % 5];
+        for (std::size_t i = 0; i < len; ++i) quiet += clean_near[(i + len) % clean_near.size()];
         EXPECT_EQ(find_line(plain), static_cast<std::ptrdiff_t>(len));
         EXPECT_EQ(find_clean(quiet), static_cast<std::ptrdiff_t>(len));
         for (std::size_t k = 0; k < len; ++k) {
