@@ -190,6 +190,21 @@ TEST_F(Outputs, AnExistingOutputIsEmptiedAsItIsCreated) {
     EXPECT_EQ(test_support::read_file(dir_ / "first"), "kept");
     plat_pending_forget();
 
+    // A child made while the emptying is under way writes into the file
+    // after it: the fork waits for the emptying first.
+    make("forked", std::string(4 << 20, 'o'));
+    const int parent = jmp_outopen(path("forked").c_str());
+    ASSERT_GE(parent, 0);
+    EXPECT_EQ(in_child([&] {
+                  ::alarm(5);  // a child that waits for a thread it lacks ends here
+                  if (plat_write(parent, "child", 5) != 5) ::_exit(2);
+              }),
+              0);
+    ::usleep(20000);
+    ASSERT_EQ(plat_close(parent), 0);
+    EXPECT_EQ(test_support::read_file(dir_ / "forked"), "child");
+    plat_pending_forget();
+
     make("empty", "");
     make("full", old);
     struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};

@@ -13,6 +13,7 @@
 
 #include "convert_fixture.h"
 #include "gen.h"
+#include "plat.h"
 #include "rg.h"
 #include "runtime.h"
 
@@ -162,6 +163,7 @@ TEST_F(frame, successful_close_keeps_the_four_outputs) {
     gen_puts(gen_ext, "x\n");
     gen_puts(gen_init, "i\n");
     gen_close();
+    EXPECT_EQ(plat_pending_count(), 0u) << "the four outputs are kept";
     jmp_term();
     running = false;
     EXPECT_EQ(read_file(dir / "t.dh"), "h\n");

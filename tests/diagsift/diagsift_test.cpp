@@ -168,6 +168,24 @@ TEST(diag_sifter, judges_every_line_as_the_line_test_does) {
     }
 }
 
+// The searches this machine has: the byte search always, and on x86-64 the
+// 32-byte one always and the 64-byte one with 256-bit vectors, the widest
+// taken at start; an unknown width is refused and changes nothing.
+TEST(diag_sifter, search_widths_the_machine_has) {
+    const int start = diag_search_width();
+    EXPECT_FALSE(diag_set_search_width(16));
+    EXPECT_EQ(diag_search_width(), start);
+#if defined(__x86_64__) && defined(__GNUC__)
+    const bool wide = __builtin_cpu_supports("avx2") != 0;
+    EXPECT_EQ(start, wide ? 64 : 32);
+    EXPECT_TRUE(diag_set_search_width(32));
+    EXPECT_EQ(diag_set_search_width(64), wide);
+#endif
+    EXPECT_TRUE(diag_set_search_width(1));
+    EXPECT_EQ(diag_search_width(), 1);
+    EXPECT_TRUE(diag_set_search_width(start));
+}
+
 // A line far longer than what is held is still tested to its last byte,
 // and the next line is judged on its own.
 TEST(diag_sifter, long_line_is_tested_whole_and_held_in_part) {
@@ -259,11 +277,18 @@ TEST_F(diag_run, huge_failing_log_never_counts_as_clean) {
 TEST_F(diag_run, line_longer_than_held_shows_its_first_64_kib) {
     std::string line = "Error A.C 1: ";
     while (line.size() < 70000) line += static_cast<char>('a' + line.size() % 26);
-    std::string shown;
-    for (std::size_t at = 0; at < 65536; at += 80) {
-        if (at > 0) shown += '\n';
-        shown += line.substr(at, std::min<std::size_t>(80, 65536 - at));
-    }
+    // A text as the console shows it, 80 columns a row.
+    const auto rows = [](const std::string& text) {
+        std::string out;
+        for (std::size_t at = 0; at < text.size(); at += 80) {
+            if (at > 0) out += '\n';
+            out += text.substr(at, 80);
+        }
+        return out;
+    };
+    const std::string shown = rows(line.substr(0, 65536));
+    // A line of a byte more than 64 KiB, with no line end, fits what is held.
+    const std::string just_held = line.substr(0, 65537);
     const std::string verdict = "? Error(s)/unacceptable warning(s) encountered\n  File: LONG.LOG\n";
     struct listing_case {
         std::string log;
@@ -273,6 +298,7 @@ TEST_F(diag_run, line_longer_than_held_shows_its_first_64_kib) {
         {line + "\r\nWarning A.C 2: Next\r\n", shown + "\nWarning A.C 2: Next\n"},
         {line + "\nFatal\n", shown + "\nFatal\n"},
         {"Compiling A.C:\n" + line, shown},
+        {"Compiling A.C:\n" + just_held, rows(just_held)},
     };
     for (const listing_case& c : cases) {
         write("long.log", c.log);
