@@ -1,14 +1,13 @@
 # add_tool(NAME SOURCES ... [WINDOWS] [LIBS ...])
 # One executable per tool. A tool with WINDOWS links the window classes and
-# starts the root window from jmp_init; one without links the empty start and
-# no window code at all.
+# hands win_start to jmp_init; one without links no window code at all.
 function(add_tool name)
   cmake_parse_arguments(T "WINDOWS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_WINDOWS)
-    target_link_libraries(${name} PRIVATE windows_start windows ${T_LIBS})
+    target_link_libraries(${name} PRIVATE windows ${T_LIBS})
   else()
-    target_link_libraries(${name} PRIVATE runtime_nowin runtime ${T_LIBS})
+    target_link_libraries(${name} PRIVATE runtime ${T_LIBS})
   endif()
   set_property(GLOBAL APPEND PROPERTY PCTOOLS_TOOLS ${name})
 endfunction()

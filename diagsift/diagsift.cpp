@@ -17,6 +17,7 @@
 
 #include "plat.h"
 #include "runtime.h"
+#include "win.h"
 
 std::string diag_file;
 std::int16_t diag_count = 0;
@@ -501,7 +502,7 @@ void diag_usage() {
 }
 
 int diag_main(int argc, char** argv) {
-    jmp_init();
+    jmp_init(win_start);
     vid_putline(diag_banner);
     vid_putline("Provided as is, without warranty of any kind.");
     diag_count = 0;

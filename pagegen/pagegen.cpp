@@ -4,10 +4,11 @@
 #include "gen.h"
 #include "pg.h"
 #include "runtime.h"
+#include "win.h"
 
 int main(int argc, char** argv) {
     const char* const usage[] = {pg_profile().usage};
     jmp_stdargs(argc, argv, {"pagegen", pg_profile().banner, usage});
-    jmp_init();
+    jmp_init(win_start);
     return pg_main(argc, argv);
 }

@@ -3,10 +3,11 @@
 
 #include "rg.h"
 #include "runtime.h"
+#include "win.h"
 
 int main(int argc, char** argv) {
     const char* const usage[] = {rg_profile.usage};
     jmp_stdargs(argc, argv, {"recgen", rg_profile.banner, usage});
-    jmp_init();
+    jmp_init(win_start);
     return rg_main(argc, argv);
 }

@@ -33,12 +33,12 @@ const jmp_resetter frame_resetter{frame_reset};
 
 }  // namespace
 
-void jmp_init() {
+void jmp_init(void (*winstart)()) {
     plat_start();
     plat_signal_install();
     jmp_hookbrk();
     vid_init();
-    jmp_winstart();
+    if (winstart != nullptr) winstart();
 }
 
 void jmp_term() {

@@ -23,8 +23,11 @@ extern volatile std::sig_atomic_t jmp_brkflag;
 // root-window teardown here.
 extern jmp_fn jmp_exithook;
 
-// Break hooks, console, then the window system where the tool links it.
-void jmp_init();
+// Break hooks and console; then winstart, when given: a tool that links the
+// window classes hands over win_start, which creates the root window and
+// registers its teardown as the exit hook. A tool without windows passes
+// nothing and so links no window code.
+void jmp_init(void (*winstart)() = nullptr);
 // Break hooks restored, event source shut down, exit hook run (once).
 void jmp_term();
 // jmp_term, then exit status 1.
@@ -38,12 +41,6 @@ std::int16_t jmp_brkhit();
 std::int16_t jmp_brkchk();
 std::int16_t jmp_nop();
 void jmp_ignore(const void* p);
-
-// The window system start, called by jmp_init after the console. Every tool
-// links exactly one definition: the window library's (windows_start) or the
-// empty one of the runtime (runtime_nowin), so a tool without windows links
-// no window code.
-void jmp_winstart();
 
 // ---- --help and --version ------------------------------------------------------
 // The two answers every Linux command gives. A tool's main calls jmp_stdargs

@@ -10,6 +10,7 @@
 #include "dir.h"
 #include "plat.h"
 #include "runtime.h"
+#include "win.h"
 
 const char* suite_cc = nullptr;
 const char* suite_model = nullptr;
@@ -239,7 +240,7 @@ void suite_list(const char* name) {
 }
 
 int suite_main(int argc, char** argv) {
-    jmp_init();
+    jmp_init(win_start);
     vid_putline(suite_banner);
     vid_putline("Provided as is, without warranty of any kind.");
     suite_args(argc, argv);

@@ -12,6 +12,7 @@
 #include "dt4.h"
 #include "plat.h"
 #include "runtime.h"
+#include "win.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ bool stamp_write(const std::string& data) {
 }
 
 int stamp_main(int argc, char** argv) {
-    jmp_init();
+    jmp_init(win_start);
     if (argc < 2) stamp_usage();
     dt4_dat date;
     dt4_time time;

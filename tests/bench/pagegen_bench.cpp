@@ -17,6 +17,7 @@
 #include "gen.h"
 #include "pg.h"
 #include "runtime.h"
+#include "win.h"
 #include "test_files.h"
 
 namespace {
@@ -97,7 +98,7 @@ void pagegen_convert(benchmark::State& state) {
     for (auto _ : state) {
         // Each conversion is a session of its own, as a process would be.
         jmp_reset();
-        jmp_init();
+        jmp_init(win_start);
         if (pg_main(2, argv) != 0) {
             state.SkipWithError("the conversion failed");
             return;

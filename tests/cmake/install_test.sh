@@ -74,7 +74,7 @@ cp -R "$src/examples" "$work/src" || exit 1
 app=$work/src/downstream
 configure() {  # configure DIR
   env PATH=/usr/bin:/bin cmake -S "$app" -B "$1" -G "$generator" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DRUNTIME_DECLS="$src/tests/convert" >"$1.configure.log" 2>&1 ||
+    -DCMAKE_PREFIX_PATH="$prefix" -DRUNTIME_DECLS="$src/examples/include" >"$1.configure.log" 2>&1 ||
     { cat "$1.configure.log"; fail "configure $1"; }
 }
 # Standard input is /dev/null as under CI: a failed conversion must not wait

@@ -16,13 +16,11 @@
 
 #include "convert_fixture.h"
 #include "gen.h"
-#include "runtime.h"
-#ifdef WRITE_FAULT_PAGEGEN
 #include "pg.h"
-#else
 #include "rg.h"
+#include "runtime.h"
 #include "tg.h"
-#endif
+#include "win.h"
 
 using namespace convert_test;
 using testing::ExitedWithCode;
@@ -32,22 +30,18 @@ namespace {
 
 const fs::path golden_dir = GOLDEN_DIR;
 
-// A converter as a test runs it: its golden directory and its program
-// after jmp_init.
+// A converter as a test runs it: its golden directory, its program after
+// jmp_init, and the window start it hands to jmp_init as its main does.
 struct converter {
     const char* tool;
     int (*run)(int argc, char** argv);
+    void (*winstart)();
 };
 
-// pagegen links the window classes, recgen does not: each test program
-// walks the converters it links.
 const converter converters[] = {
-#ifdef WRITE_FAULT_PAGEGEN
-    {"pagegen", pg_main},
-#else
-    {"recgen", rg_main},
-    {"topicgen", tg_main},
-#endif
+    {"recgen", rg_main, win_start},
+    {"pagegen", pg_main, win_start},
+    {"topicgen", tg_main, nullptr},
 };
 
 std::string first_line(const fs::path& p) {
@@ -99,7 +93,7 @@ TEST(write_faults, every_write_of_every_golden_conversion_can_fail) {
 
             // The clean run tells how many writes there are to fail.
             plat_test_reset();
-            jmp_init();
+            jmp_init(c.winstart);
             ASSERT_EQ(c.run(a.argc(), a.data()), 0);
             const int writes = plat_test_write_calls();
             ASSERT_GT(writes, 0);
@@ -114,7 +108,7 @@ TEST(write_faults, every_write_of_every_golden_conversion_can_fail) {
                         plat_test_reset();
                         plat_test_transcript_at_exit();
                         plat_test_fail_write(n);
-                        jmp_init();
+                        jmp_init(c.winstart);
                         c.run(a.argc(), a.data());
                     },
                     ExitedWithCode(1), HasSubstr("? Error writing output file\n"));
@@ -124,7 +118,7 @@ TEST(write_faults, every_write_of_every_golden_conversion_can_fail) {
             // One more than there are: no fault fires, the run succeeds.
             plat_test_reset();
             plat_test_fail_write(writes + 1);
-            jmp_init();
+            jmp_init(c.winstart);
             EXPECT_EQ(c.run(a.argc(), a.data()), 0);
         }
         EXPECT_GT(cases, 0) << c.tool;

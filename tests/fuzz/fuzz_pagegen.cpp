@@ -20,6 +20,7 @@
 #include "pg.h"
 #include "test_files.h"
 #include "whole_run.h"
+#include "win.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path& dir = scratch("fuzz_pagegen");
     clear(dir);
     write_file(dir / "page.p", std::string(reinterpret_cast<const char*>(data), size));
-    const int status = run(pg_main, {"pagegen", (dir / "page").string()});
+    const int status = run(pg_main, {"pagegen", (dir / "page").string()}, win_start);
     check_converter_run(status, dir, "page", output_ext, banner, check_outputs);
     return 0;
 }

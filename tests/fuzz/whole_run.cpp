@@ -59,7 +59,7 @@ std::size_t count_starting(const std::vector<std::string>& lines, const std::str
     return n;
 }
 
-int run(int (*program)(int, char**), std::vector<std::string> words) {
+int run(int (*program)(int, char**), std::vector<std::string> words, void (*winstart)()) {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -67,7 +67,7 @@ int run(int (*program)(int, char**), std::vector<std::string> words) {
     int status;
     running = true;
     try {
-        jmp_init();
+        jmp_init(winstart);
         status = program(static_cast<int>(words.size()), argv.data());
     } catch (const run_exit& e) {
         status = e.status;

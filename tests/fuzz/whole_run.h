@@ -26,10 +26,11 @@ std::vector<std::string> lines_of(const std::string& text);
 inline bool starts(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 std::size_t count_starting(const std::vector<std::string>& lines, const std::string& prefix);
 
-// Runs program (a tool's main after jmp_init) on the words, from a fresh
+// Runs program (a tool's main after jmp_init, handed winstart as the tool
+// hands it) on the words, from a fresh
 // state of the stand-ins and the runtime; its exit status, whether it
 // returned or left through exit().
-int run(int (*program)(int, char**), std::vector<std::string> words);
+int run(int (*program)(int, char**), std::vector<std::string> words, void (*winstart)() = nullptr);
 
 // What every converter run must show: status 0 or 1; status 0 shows only
 // the banner and leaves all four outputs base + ext in dir, which

@@ -48,7 +48,7 @@ protected:
     // allocations of the conversion.
     int run(int fail_alloc = 0) {
         args a({"pagegen", base});
-        jmp_init();
+        jmp_init(win_start);
         if (fail_alloc != 0) plat_test_fail_alloc(fail_alloc);
         return pg_main(a.argc(), a.data());
     }
@@ -111,7 +111,7 @@ TEST_F(pagegen_run, out_of_memory_at_every_allocation) {
     definition(joined(definition_lines));
 
     // A clean run: how many allocations the conversion asks for.
-    jmp_init();
+    jmp_init(win_start);
     const int before = plat_test_alloc_calls();
     {
         args a({"pagegen", base});
@@ -154,7 +154,7 @@ TEST_F(pagegen_run, page_box_margin_comes_from_the_second_standard_class) {
     EXPECT_EQ(pg.box.right, 14 + 3);
 
     plat_test_reset();
-    jmp_init();
+    jmp_init(win_start);
     win_stdinit();
     win_cls* cls = win_std2();
     const win_proc standard = cls->proc;

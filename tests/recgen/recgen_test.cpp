@@ -36,6 +36,8 @@ protected:
     void definition(const std::string& text) { write_file(dir / "r.d", text); }
     int run() {
         args a({"recgen", base});
+        // Without the root window, so that the countdown reaches the
+        // definition's own allocations first.
         jmp_init();
         return rg_main(a.argc(), a.data());
     }
