@@ -135,6 +135,7 @@ void jmp_stdargs(int argc, char** argv, const jmp_about& about) {
     bool ok = true;
     if (help) {
         for (const char* line : about.usage) ok = ok && jmp_outtext(line) && jmp_outtext("\n");
+        for (const char* line : about.options) ok = ok && jmp_outtext(line) && jmp_outtext("\n");
     } else {
         if (about.banner != nullptr) ok = jmp_outtext(about.banner) && jmp_outtext("\n");
         ok = ok && jmp_outtext(about.name) && jmp_outtext(" (" JMP_PACKAGE ") " JMP_VERSION "\n");
@@ -145,6 +146,14 @@ void jmp_stdargs(int argc, char** argv, const jmp_about& about) {
         std::exit(1);
     }
     std::exit(0);
+}
+
+std::vector<char*> jmp_positional(int argc, char** argv, int first) {
+    std::vector<char*> v;
+    v.push_back(argv[0]);
+    for (int i = first; i < argc; ++i) v.push_back(argv[i]);
+    v.push_back(nullptr);
+    return v;
 }
 
 jmp_resetter::jmp_resetter(void (*reset)()) { resets().push_back(reset); }

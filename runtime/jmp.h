@@ -52,6 +52,9 @@ struct jmp_about {
     const char* name;                    // the command, as typed
     const char* banner;                  // banner line 1; null for a tool without one
     std::span<const char* const> usage;  // the usage text, one entry a line ("" empty)
+    // The Linux options, one line each ("  --batch   ..."), shown by --help
+    // after the usage text; empty for a tool that has none.
+    std::span<const char* const> options = {};
 };
 
 // When the only argument is "--help" or "--version", writes the usage text,
@@ -59,6 +62,39 @@ struct jmp_about {
 // and ends the program with status 0; with status 1 and "? Error writing
 // output" when standard output does not take it. Otherwise does nothing.
 void jmp_stdargs(int argc, char** argv, const jmp_about& about);
+
+// ---- Linux options -------------------------------------------------------------
+// The options a tool takes on Linux stand before its positional arguments:
+// "--name", "--name=VALUE" or "--name VALUE" for one that takes a value,
+// "-x" for its one-letter form, and "--" ends them. Only a word that begins
+// with "--", or that is exactly a known one-letter form, is an option; any
+// other word (a lone "-", a name such as "-x.d") is the first positional
+// argument, so every command line the tools took before means what it did.
+
+struct jmp_opt {
+    const char* name;     // the long name without its "--"
+    char letter = 0;      // the one-letter form, or 0 for none
+    bool value = false;   // whether it takes a value
+};
+
+// What jmp_options found: the index of the first positional argument (argc
+// when there is none), or first = -1 and the message to report ("Unknown
+// option --x", "Option --x needs a value", "Option --x takes no value").
+struct jmp_optresult {
+    int first = 1;
+    std::string error;
+};
+
+// Walks argv from argv[1], calling take(option, value) for each option in
+// order (value null for one without); take answers false to reject the
+// value, which ends the walk with "Invalid value for option --x".
+template <class F>
+jmp_optresult jmp_options(int argc, char** argv, std::span<const jmp_opt> opts, F&& take);
+
+// The positional arguments as a tool's argument vector of old: argv[0], then
+// argv[first..], and a null pointer after them (so the new argc is one less
+// than its size). The strings stay those of argv.
+std::vector<char*> jmp_positional(int argc, char** argv, int first);
 
 // ---- module state ------------------------------------------------------------
 // Every module that keeps global state registers one reset that puts it back
@@ -180,4 +216,63 @@ T* jmp_append(std::deque<T>& list) {
     T* rec = nullptr;
     if (!jmp_try([&] { rec = &list.emplace_back(); })) return nullptr;
     return rec;
+}
+
+// ---- templates ---------------------------------------------------------------------
+
+template <class F>
+jmp_optresult jmp_options(int argc, char** argv, std::span<const jmp_opt> opts, F&& take) {
+    jmp_optresult r;
+    int i = 1;
+    for (; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--") {
+            ++i;
+            break;
+        }
+        const jmp_opt* found = nullptr;
+        const char* value = nullptr;
+        bool inline_value = false;
+        if (word.size() > 2 && word.compare(0, 2, "--") == 0) {
+            const std::size_t eq = word.find('=');
+            const std::string name = word.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+            for (const jmp_opt& o : opts)
+                if (name == o.name) found = &o;
+            if (found == nullptr) {
+                r.error = "Unknown option --" + name;
+                r.first = -1;
+                return r;
+            }
+            if (eq != std::string::npos) {
+                inline_value = true;
+                value = argv[i] + eq + 1;
+            }
+        } else if (word.size() == 2 && word[0] == '-') {
+            for (const jmp_opt& o : opts)
+                if (o.letter != 0 && word[1] == o.letter) found = &o;
+            if (found == nullptr) break;  // a positional argument such as "-"
+        } else {
+            break;
+        }
+        const std::string shown = std::string("--") + found->name;
+        if (found->value && value == nullptr) {
+            if (i + 1 >= argc) {
+                r.error = "Option " + shown + " needs a value";
+                r.first = -1;
+                return r;
+            }
+            value = argv[++i];
+        } else if (!found->value && inline_value) {
+            r.error = "Option " + shown + " takes no value";
+            r.first = -1;
+            return r;
+        }
+        if (!take(*found, value)) {
+            r.error = "Invalid value for option " + shown;
+            r.first = -1;
+            return r;
+        }
+    }
+    r.first = i;
+    return r;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console_fixture.h"
 
@@ -169,3 +170,50 @@ TEST_F(FrameExit, NormalReturnFlushesTheConsole) {
 
 }  // namespace
 }  // namespace console_test
+
+// ---- Linux options ---------------------------------------------------------------
+
+TEST(Options, TakenBeforeThePositionalArguments) {
+    const jmp_opt opts[] = {{"batch"}, {"keep-going", 'k'}, {"accept", 0, true}};
+    struct row {
+        std::vector<std::string> words;
+        int first;              // -1: refused
+        std::string taken;      // "name=value;" for each option taken
+        std::string error;
+    };
+    const row rows[] = {
+        {{"t", "cust"}, 1, "", ""},
+        {{"t", "--batch", "cust"}, 2, "batch;", ""},
+        {{"t", "-k", "--batch", "a", "--batch"}, 3, "keep-going;batch;", ""},
+        {{"t", "--accept=[-Wx]", "--accept", "y", "f"}, 4, "accept=[-Wx];accept=y;", ""},
+        {{"t", "--accept="}, 2, "accept=;", ""},
+        {{"t", "--", "--batch"}, 2, "", ""},
+        {{"t", "-", "--batch"}, 1, "", ""},
+        {{"t", "-x.d"}, 1, "", ""},
+        {{"t", "--bogus", "cust"}, -1, "", "Unknown option --bogus"},
+        {{"t", "--batch=1", "cust"}, -1, "", "Option --batch takes no value"},
+        {{"t", "--accept"}, -1, "", "Option --accept needs a value"},
+        {{"t", "--accept=bad"}, -1, "accept=bad;", "Invalid value for option --accept"},
+    };
+    for (const row& r : rows) {
+        std::vector<char*> argv;
+        std::vector<std::string> words = r.words;
+        for (std::string& w : words) argv.push_back(w.data());
+        std::string taken;
+        const jmp_optresult got =
+            jmp_options(static_cast<int>(argv.size()), argv.data(), opts, [&](const jmp_opt& o, const char* v) {
+                taken += std::string(o.name) + (v ? std::string("=") + v : std::string()) + ";";
+                return v == nullptr || std::string(v) != "bad";
+            });
+        SCOPED_TRACE(words.size() > 1 ? words[1] : "");
+        EXPECT_EQ(got.first, r.first);
+        EXPECT_EQ(taken, r.taken);
+        EXPECT_EQ(got.error, r.error);
+        if (r.first > 0) {
+            const std::vector<char*> pos = jmp_positional(static_cast<int>(argv.size()), argv.data(), got.first);
+            ASSERT_EQ(pos.size(), argv.size() - static_cast<std::size_t>(got.first) + 2);
+            EXPECT_EQ(pos.front(), argv[0]);
+            EXPECT_EQ(pos.back(), nullptr);
+        }
+    }
+}
