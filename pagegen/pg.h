@@ -18,11 +18,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "gen.h"
+#include "gen_names.h"
 #include "jmp.h"
 
 constexpr std::uint16_t pg_namesize = 32;   // names and short values: 31 characters
@@ -193,7 +192,7 @@ struct pg_page {
     pg_table* curtable;
     bool subpages;  // some item has subscr=
     // The first item of each name, per kind, for pg_finditem.
-    std::unordered_map<std::string, pg_item*> names[2];
+    gen_names<pg_item> names[2];
 };
 enum pg_markkind : int { pg_mark_entry = 0, pg_mark_display = 1, pg_mark_misc = 2 };
 

@@ -19,13 +19,13 @@ const jmp_resetter pg_resetter{pg_reset};
 
 const gen_profile& pg_profile() {
     static const gen_profile profile = {
-        "PAGEGEN V1.1(111) - PDF Input file conversion",
-        gen_notice,
-        "Usage: pagegen <basename>",
-        ".p",
-        {".ph", ".pa", ".px", ".pi"},
-        true,
-        true,
+        .banner = "PAGEGEN V1.1(111) - PDF Input file conversion",
+        .notice = gen_notice,
+        .usage = "Usage: pagegen <basename>",
+        .inext = ".p",
+        .outext = {".ph", ".pa", ".px", ".pi"},
+        .rawmode = true,
+        .getstr = true,
     };
     return profile;
 }

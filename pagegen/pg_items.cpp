@@ -145,8 +145,7 @@ void pg_itemdef(const char* name) {
     item->kind = k == 0 ? 'e' : 'd';
     // The name's entry in the look-up (the first item of a name is found)
     // is part of defining the item.
-    if (!jmp_try([&] { pg.names[k].try_emplace(item->name, item); }))
-        gen_error("? Out of memory defining item");
+    if (!pg.names[k].add(item->name, item)) gen_error("? Out of memory defining item");
 
     const pg_marktab& marks = pg.marks[k == 0 ? pg_mark_entry : pg_mark_display];
     char word[pg_textsize];
@@ -213,10 +212,8 @@ void pg_itemdef(const char* name) {
 }
 
 pg_item* pg_finditem(const char* name) {
-    for (const auto& names : pg.names) {
-        const auto it = names.find(name);
-        if (it != names.end()) return it->second;
-    }
+    for (const auto& names : pg.names)
+        if (pg_item* item = names.find(name)) return item;
     return nullptr;
 }
 

@@ -13,17 +13,17 @@ rg_header rg_rec;
 std::deque<rg_field> rg_fields;
 std::deque<rg_index> rg_indexes;
 std::vector<std::unique_ptr<rg_key>> rg_keys;
-rg_names<rg_field, std::uint16_t> rg_fieldnames{rg_fields};
-rg_names<rg_index> rg_indexnames{rg_indexes};
+gen_names<const rg_field> rg_fieldnames;
+gen_names<const rg_index> rg_indexnames;
 
 const gen_profile rg_profile = {
-    "RECGEN V1.1(106) - DDF Input file conversion",
-    gen_notice,
-    "Usage: recgen <basename>",
-    ".d",
-    {".dh", ".da", ".dx", ".di"},
-    false,
-    false,
+    .banner = "RECGEN V1.1(106) - DDF Input file conversion",
+    .notice = gen_notice,
+    .usage = "Usage: recgen <basename>",
+    .inext = ".d",
+    .outext = {".dh", ".da", ".dx", ".di"},
+    .rawmode = false,
+    .getstr = false,
 };
 
 int rg_main(int argc, char** argv) { return gen_main(rg_profile, argc, argv, rg_run); }
@@ -118,7 +118,7 @@ void rg_deffield(std::string_view name) {
     std::memcpy(f->name, name.data(), name.size());
     f->name[name.size()] = '\0';
     f->namelen = static_cast<std::uint8_t>(name.size());
-    if (!rg_fieldnames.add()) gen_error("? Out of memory defining field");
+    if (!rg_fieldnames.add(f->id(), f)) gen_error("? Out of memory defining field");
 
     char word[rg_namesize];
     if (gen_getcmd(word, sizeof word) != 0) gen_error("? Missing type definition for field");

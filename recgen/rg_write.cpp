@@ -162,13 +162,8 @@ void rg_wrkeys() {
     gen_puts(gen_init, " return ddf_setup_res();\n}\n\n");
     gen_puts(gen_init, "/* Key building functions. */\n\n");
     const std::string member = std::string(p) + "_fn.";
-    for (std::size_t i = 0; i < rg_keys.size(); ++i) {
-        const rg_key& k = *rg_keys[i];
-        // The fields a key names lie anywhere in the record; asking for the
-        // next key's fields now lets their names come in while this key is
-        // written, rather than one after another as each is reached.
-        if (i + 1 < rg_keys.size())
-            for (const rg_keyfld& kf : rg_keys[i + 1]->fields) __builtin_prefetch(kf.field);
+    for (const auto& key : rg_keys) {
+        const rg_key& k = *key;
         if (k.fields.empty()) continue;
         gen_put(gen_init, {"int ", p, "_kf_", k.name, "(ddf_rep rep,pl_str buf)\n"});
         gen_put(gen_init, {"{\n return ddf_keystr(rep,buf,", k.prefix, ",", k.min, ","});
