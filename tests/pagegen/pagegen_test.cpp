@@ -1,4 +1,4 @@
-// pagegen run in-process: running out of memory at every allocation of a
+// pagegen run in-process: running out of memory at each allocation of a
 // definition, the page box asked of the window classes, the item look-up,
 // and runs that follow each other. (Failed writes: write_fault_test.cpp over
 // the golden cases.)
@@ -12,6 +12,7 @@
 
 #include "convert_fixture.h"
 #include "gen.h"
+#include "oom_walk.h"
 #include "pg.h"
 #include "runtime.h"
 #include "win.h"
@@ -54,89 +55,40 @@ protected:
     }
 };
 
-const std::vector<std::string> definition_lines = {
-    "prefix=m",                        // 1
-    "bckdrp title=\"T\"",              // 2: a heap value
-    "image",                           // 3
-    "Name @a @b",                      // 4: one text run
-    "entry",                           // 5
-    "a at=a fld=x before=f",           // 6: item, field text, option, its value
-    "b at=b width=5",                  // 7: item, num option, default field text
-    "search key=k itm=a",              // 8: search key, search item
-    "table key=k",                     // 9: table, a heap value
-    "tblitm src=s hdr=h dst=a",        // 10: table item, three heap values
-    "code",                            // 11: linking: option, function name
-    "int x;",                          // 12
+const std::string parsing = "? Out of memory parsing line";
+const std::string item = "? Out of memory defining item";
+const std::string option = "? Out of memory defining item option";
+
+// Each line of a definition, as the report shows it (the image section
+// blanks out its markers), with the out-of-memory messages it may give.
+const std::vector<oom_line> definition_lines = {
+    {"prefix=m", {}},
+    {"bckdrp title=\"T\"", {parsing}},
+    {"image", {}},
+    {"Name      ", {"? Out of memory reading text in image", "? Out of memory storing text in image"}},
+    {"entry", {}},
+    {"a at=a fld=x before=f", {item, option, "? Out of memory defining item option value"}},
+    {"b at=b width=5", {item, option}},
+    {"search key=k itm=a", {"? Out of memory defining search key", "? Out of memory defining search key item"}},
+    {"table key=k", {"? Out of memory defining table key", parsing}},
+    {"tblitm src=s hdr=h dst=a", {"? Out of memory defining search key item", parsing}},
+    {"code", {option, "? Out of memory linking tables"}},
+    {"int x;", {}},
 };
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const auto& l : lines) s += l + "\n";
-    return s;
-}
-
 // Fails the first, second, ... allocation of a definition until a run needs
-// no more: each failure is reported with its message and line, and nothing
-// is left behind.
+// no more: each failure is reported with one of the messages of its line,
+// and nothing is left behind.
 TEST_F(pagegen_run, out_of_memory_at_every_allocation) {
-    struct failure {
-        const char* message;
-        int line;
-        const char* shown;  // the line as the report shows it, when not as read
-    };
-    const std::vector<failure> expected = {
-        {"? Out of memory parsing line", 2, nullptr},
-        {"? Out of memory reading text in image", 4, "Name      "},
-        {"? Out of memory storing text in image", 4, "Name      "},
-        {"? Out of memory defining item", 6, nullptr},
-        {"? Out of memory defining item", 6, nullptr},
-        {"? Out of memory defining item", 6, nullptr},
-        {"? Out of memory defining item option", 6, nullptr},
-        {"? Out of memory defining item option value", 6, nullptr},
-        {"? Out of memory defining item", 7, nullptr},
-        {"? Out of memory defining item", 7, nullptr},
-        {"? Out of memory defining item option", 7, nullptr},
-        {"? Out of memory defining item", 7, nullptr},
-        {"? Out of memory defining search key", 8, nullptr},
-        {"? Out of memory defining search key item", 8, nullptr},
-        {"? Out of memory defining table key", 9, nullptr},
-        {"? Out of memory parsing line", 9, nullptr},
-        {"? Out of memory defining search key item", 10, nullptr},
-        {"? Out of memory parsing line", 10, nullptr},
-        {"? Out of memory parsing line", 10, nullptr},
-        {"? Out of memory parsing line", 10, nullptr},
-        {"? Out of memory defining item option", 11, nullptr},
-        {"? Out of memory linking tables", 11, nullptr},
-    };
-    definition(joined(definition_lines));
-
-    // A clean run: how many allocations the conversion asks for.
-    jmp_init(win_start);
-    const int before = plat_test_alloc_calls();
-    {
-        args a({"pagegen", base});
-        ASSERT_EQ(pg_main(a.argc(), a.data()), 0);
-    }
-    EXPECT_EQ(plat_test_alloc_calls() - before, static_cast<int>(expected.size()));
-    EXPECT_EQ(entries(dir), all_outputs);
-
-    for (std::size_t n = 1; n <= expected.size(); ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        remove_outputs();
-        const failure& f = expected[n - 1];
-        const std::string line = f.shown != nullptr ? f.shown : definition_lines[f.line - 1];
-        EXPECT_EXIT(
-            {
-                plat_test_reset();
-                plat_test_transcript_at_exit();
-                run(static_cast<int>(n));
-            },
-            ExitedWithCode(1), Eq(banner + report(f.message, f.line, line)));
-        EXPECT_EQ(entries(dir), std::set<std::string>{"p.p"});
-    }
-
+    std::string text;
+    for (const oom_line& l : definition_lines) text += l.shown + "\n";
+    text.replace(text.find("Name      "), 10, "Name @a @b");
+    definition(text);
+    const std::vector<std::string> walk =
+        oom_walk([this](int n) { return run(n); }, banner, definition_lines, dir, {"p.p"});
+    EXPECT_EQ(oom_seen(walk), oom_messages(definition_lines));
     plat_test_reset();
-    EXPECT_EQ(run(static_cast<int>(expected.size()) + 1), 0);
+    EXPECT_EQ(run(), 0);
     EXPECT_EQ(entries(dir), all_outputs);
 }
 

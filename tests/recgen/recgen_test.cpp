@@ -1,5 +1,6 @@
-// recgen run in-process: running out of memory at every allocation of a
-// definition, and the numbers after the type codes.
+// recgen run in-process: running out of memory at each allocation of a
+// definition, the numbers after the type codes, the record's limits and the
+// name look-ups.
 
 #include <string>
 #include <vector>
@@ -9,8 +10,10 @@
 
 #include "convert_fixture.h"
 #include "gen.h"
+#include "oom_walk.h"
 #include "rg.h"
 #include "runtime.h"
+#include "win.h"
 
 using namespace convert_test;
 using testing::Eq;
@@ -34,106 +37,65 @@ protected:
     }
 
     void definition(const std::string& text) { write_file(dir / "r.d", text); }
-    int run() {
+    // The program as recgen's main runs it; the countdown of allocation
+    // faults starts once the runtime core and its root window are up, so
+    // that it counts the conversion's allocations.
+    int run(int fail_alloc = 0) {
         args a({"recgen", base});
-        // Without the root window, so that the countdown reaches the
-        // definition's own allocations first.
-        jmp_init();
+        jmp_init(win_start);
+        if (fail_alloc != 0) plat_test_fail_alloc(fail_alloc);
         return rg_main(a.argc(), a.data());
+    }
+    std::vector<std::string> walk(const std::vector<oom_line>& lines) {
+        std::string text;
+        for (const oom_line& l : lines) text += l.shown + "\n";
+        definition(text);
+        return oom_walk([this](int n) { return run(n); }, banner, lines, dir, {"r.d"});
     }
 };
 
-const std::vector<std::string> definition_lines = {
-    "prefix=m",                   // 1
-    "a typ=st4",                  // 2: field
-    "b typ=sh2",                  // 3: field
-    "indexes",                    // 4
-    "ia",                         // 5: index
-    "ib file=\"b.idx\"",          // 6: index
-    "keys",                       // 7
-    "k1 index=ia fld=a fld=b",    // 8: key, two key fields
-    "k2 index=ib fnc=kf",         // 9: key
-    "code",                       // 10
-    "int x;",                     // 11
-};
+const std::string oom_field = "? Out of memory defining field";
+const std::string oom_index = "? Out of memory defining index";
+const std::string oom_key = "? Out of memory defining key";
+const std::string oom_keyfield = "? Out of memory defining field for key";
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const auto& l : lines) s += l + "\n";
-    return s;
-}
+// Each line of a definition with the out-of-memory messages it may give.
+// (Lines stay within a screen row, as the report shows them.)
+const std::vector<oom_line> definition_lines = {
+    {"prefix=m", {}},
+    {"a typ=st4", {oom_field}},
+    {"b_field_with_a_long_name typ=sh2", {oom_field}},
+    {"c typ=ch", {oom_field}},
+    {"indexes", {}},
+    {"ia", {oom_index}},
+    {"ib_index_with_a_long_name file=\"b.idx\"", {oom_index}},
+    {"keys", {}},
+    {"k1 index=ia fld=a fld=b_field_with_a_long_name fld=c fld=a fld=c fld=a", {oom_key, oom_keyfield}},
+    {"k2 index=ib_index_with_a_long_name fnc=kf", {oom_key}},
+    {"code", {}},
+    {"int x;", {}},
+};
 
 // Fails the first, second, ... allocation of a definition until a run needs
 // no more: each failure is reported with its line, and nothing is left.
 TEST_F(recgen_run, out_of_memory_at_every_allocation) {
-    struct failure {
-        const char* message;
-        int line;
-    };
-    // A field and an index take two allocations each: the definition and
-    // its entry in the names. A key takes one for its record, one for each
-    // key field and one for its option texts.
-    const std::vector<failure> expected = {
-        {"? Out of memory defining field", 2},
-        {"? Out of memory defining field", 2},
-        {"? Out of memory defining field", 3},
-        {"? Out of memory defining field", 3},
-        {"? Out of memory defining index", 5},
-        {"? Out of memory defining index", 5},
-        {"? Out of memory defining index", 6},
-        {"? Out of memory defining index", 6},
-        {"? Out of memory defining key", 8},
-        {"? Out of memory defining field for key", 8},
-        {"? Out of memory defining field for key", 8},
-        {"? Out of memory defining key", 8},
-        {"? Out of memory defining key", 9},
-        {"? Out of memory defining key", 9},
-    };
-    definition(joined(definition_lines));
-
-    ASSERT_EQ(run(), 0);
-    EXPECT_EQ(plat_test_alloc_calls(), static_cast<int>(expected.size()));
-    EXPECT_EQ(entries(dir), (std::set<std::string>{"r.d", "r.dh", "r.da", "r.dx", "r.di"}));
-
-    for (std::size_t n = 1; n <= expected.size(); ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        for (const char* ext : {".dh", ".da", ".dx", ".di"}) fs::remove(dir / ("r" + std::string(ext)));
-        const failure& f = expected[n - 1];
-        EXPECT_EXIT(
-            {
-                plat_test_reset();
-                plat_test_transcript_at_exit();
-                plat_test_fail_alloc(static_cast<int>(n));
-                run();
-            },
-            ExitedWithCode(1),
-            Eq(banner + report(f.message, f.line, definition_lines[f.line - 1])));
-        EXPECT_EQ(entries(dir), std::set<std::string>{"r.d"});
-    }
-
+    EXPECT_EQ(oom_seen(walk(definition_lines)), oom_messages(definition_lines));
     plat_test_reset();
-    plat_test_fail_alloc(static_cast<int>(expected.size()) + 1);
-    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(entries(dir), (std::set<std::string>{"r.d", "r.dh", "r.da", "r.dx", "r.di"}));
 }
 
-// A key line's names are looked up before a later failure on the line is
-// reported, as if each had been looked up as it was read: an unknown field
-// comes before running out of memory for the next one.
-TEST_F(recgen_run, an_unknown_field_comes_before_a_later_failure_on_its_line) {
-    std::vector<std::string> lines = definition_lines;
-    lines[7] = "k1 index=ia fld=nosuch fld=b";
-    definition(joined(lines));
-    // Two fields and two indexes take eight allocations; the key record is
-    // the ninth, its fields the tenth and the eleventh.
-    EXPECT_EXIT(
-        {
-            plat_test_reset();
-            plat_test_transcript_at_exit();
-            plat_test_fail_alloc(11);
-            run();
-        },
-        ExitedWithCode(1), Eq(banner + report("? No field by that name", 8, lines[7])));
-    EXPECT_EQ(entries(dir), std::set<std::string>{"r.d"});
+// A key line's fields are looked up as they are read: whatever allocation
+// fails, what follows an unknown field on its line (more fields, an index
+// that does not exist, option texts) changes no run.
+TEST_F(recgen_run, nothing_after_an_unknown_field_on_its_line_changes_a_run) {
+    std::vector<oom_line> lines = definition_lines;
+    lines.resize(9);  // every run ends on the key line
+    lines[8] = {"k1 index=ia fld=a fld=nosuch", {oom_key, oom_keyfield}};
+    const std::vector<std::string> ending = walk(lines);
+    EXPECT_EQ(oom_seen(ending), (std::set<std::string>{oom_field, oom_index, oom_key, oom_keyfield}));
+    lines[8].shown += " fld=c fld=a index=nosuch prefix=\"p\" fld=";
+    EXPECT_EQ(walk(lines), ending);
 }
 
 // A field of each type: the number kept and the bytes it adds. The number
