@@ -34,13 +34,13 @@ const std::string pagegen_banner =
 // language (raw lines and heap values).
 const gen_profile& recgen = rg_profile;
 const gen_profile pagegen = {
-    "PAGEGEN V1.1(111) - PDF Input file conversion",
-    gen_notice,
-    "Usage: pagegen <basename>",
-    ".p",
-    {".ph", ".pa", ".px", ".pi"},
-    true,
-    true,
+    .banner = "PAGEGEN V1.1(111) - PDF Input file conversion",
+    .notice = gen_notice,
+    .usage = "Usage: pagegen <basename>",
+    .inext = ".p",
+    .outext = {".ph", ".pa", ".px", ".pi"},
+    .rawmode = true,
+    .getstr = true,
 };
 
 class frame : public testing::Test {
