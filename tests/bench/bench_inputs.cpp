@@ -7,12 +7,16 @@
 //                                      and FIELDS/10 keys of 10 fld= each
 //   bench_inputs ddfline SIZE FILE     a small definition with one comment
 //                                      line of SIZE bytes
+//   bench_inputs page ITEMS FILE       a page definition of ITEMS items with
+//                                      search keys and tables (bench_page.h)
 // The same arguments always give the same bytes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "bench_page.h"
 
 namespace {
 
@@ -139,10 +143,16 @@ void write_ddfline(std::uint64_t size, const char* name) {
     out.put("\r\ncode2 typ=ch\r\nindexes\r\nix\r\nkeys\r\nk index=ix fld=name\r\ncode\r\n");
 }
 
+void write_page(int items, const char* name) {
+    out_file out(name);
+    out.put(bench_page(items));
+}
+
 std::uint64_t number(const char* text) { return std::strtoull(text, nullptr, 10); }
 
 int usage() {
-    std::fputs("usage: bench_inputs log SIZE BAD FILE | line SIZE FILE | ddf FIELDS FILE | ddfline SIZE FILE\n",
+    std::fputs("usage: bench_inputs log SIZE BAD FILE | line SIZE FILE | ddf FIELDS FILE\n"
+               "                    | ddfline SIZE FILE | page ITEMS FILE\n",
                stderr);
     return 2;
 }
@@ -156,6 +166,7 @@ int main(int argc, char** argv) {
     else if (what == "line" && argc == 4) write_line(number(argv[2]), argv[3]);
     else if (what == "ddf" && argc == 4) write_ddf(static_cast<unsigned>(number(argv[2])), argv[3]);
     else if (what == "ddfline" && argc == 4) write_ddfline(number(argv[2]), argv[3]);
+    else if (what == "page" && argc == 4) write_page(static_cast<int>(number(argv[2])), argv[3]);
     else return usage();
     return 0;
 }
