@@ -129,6 +129,7 @@ TEST_F(pagegen_run, item_lookup_order) {
         "x at=a fld=e1\n"
         "y at=b fld=e2\n"
         "x at=b fld=e3\n"
+        "an_item_name_of_31_characters_x at=a fld=e4\n"
         "display\n"
         "x at=a fld=d1\n"
         "z at=b fld=d2\n"
@@ -142,7 +143,8 @@ TEST_F(pagegen_run, item_lookup_order) {
     };
     const std::vector<look> looks = {
         {"x", "e1", 'e'}, {"y", "e2", 'e'}, {"z", "d2", 'd'},
-        {"X", nullptr, 0}, {"", nullptr, 0}, {"w", nullptr, 0},
+        {"an_item_name_of_31_characters_x", "e4", 'e'},
+        {"X", nullptr, 0}, {"", nullptr, 0}, {"w", nullptr, 0}, {"an_item_name_of_31_characters", nullptr, 0},
     };
     for (const look& l : looks) {
         SCOPED_TRACE(l.name);
