@@ -122,6 +122,12 @@ install(FILES cmake/debian/lintian-overrides RENAME pctools
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         COMPONENT debian EXCLUDE_FROM_ALL)
 
+# The package is this project's own; taken into another project, the tools'
+# install rules join that project's install and leave its packaging alone.
+if(NOT PROJECT_IS_TOP_LEVEL)
+  return()
+endif()
+
 set(CPACK_PACKAGE_NAME pctools)
 set(CPACK_PACKAGE_VENDOR "The pctools developers")
 set(CPACK_PACKAGE_CONTACT "${PCTOOLS_MAINTAINER}")

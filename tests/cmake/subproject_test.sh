@@ -6,7 +6,8 @@
 #  3. its test run holds its own test only;
 #  4. its default target builds the tools it uses and runs the generator
 #     functions with them, and converts none of this tree's examples;
-#  5. its install holds its own file only.
+#  5. its install holds its own file only, and the tools as well when it
+#     asks for them (PCTOOLS_INSTALL).
 set -u
 src=$1 work=$2 generator=$3
 app=$src/tests/cmake/subproject
@@ -60,4 +61,12 @@ cmake --install "$work/debug" --prefix "$work/prefix" >/dev/null || fail "instal
 (cd "$work/prefix" && find . -type f) >"$work/installed.txt"
 [ "$(cat "$work/installed.txt")" = "./share/application/CMakeLists.txt" ] ||
   { cat "$work/installed.txt"; fail "the install holds more than the application's file"; }
+cmake -S "$app" -B "$work/debug" -DPCTOOLS_INSTALL=ON >"$work/install-on.log" 2>&1 ||
+  { cat "$work/install-on.log"; fail "configure with PCTOOLS_INSTALL"; }
+grep -q 'CPACK_PACKAGE_NAME' "$work/debug/CPackConfig.cmake" 2>/dev/null && fail "pctools wrote the application's package settings"
+cmake --build "$work/debug" </dev/null >"$work/build2.log" 2>&1 || { cat "$work/build2.log"; fail "build with PCTOOLS_INSTALL"; }
+cmake --install "$work/debug" --prefix "$work/prefix2" >/dev/null || fail "install with PCTOOLS_INSTALL"
+for f in bin/recgen share/man/man1/recgen.1.gz lib/cmake/pctools/pctoolsConfig.cmake share/application/CMakeLists.txt; do
+  [ -f "$work/prefix2/$f" ] || fail "PCTOOLS_INSTALL=ON does not install $f"
+done
 echo "subproject: build type, options, tests, targets and install are the application's"
