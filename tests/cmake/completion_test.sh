@@ -55,8 +55,8 @@ complete_line() {
     [[ $line == *" " ]] && COMP_WORDS+=("")
     COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 ))
     COMP_LINE=$line COMP_POINT=${#line}
-    spec=$(complete -p "${COMP_WORDS[0]}") || exit 1
-    fn=${spec#*-F }; fn=${fn%% *}
+    how=$(complete -p "${COMP_WORDS[0]}") || exit 1
+    fn=${how#*-F }; fn=${fn%% *}
     COMPREPLY=()
     "$fn" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
     printf "%s\n" "${COMPREPLY[@]}"' sh "$dir/${1%% *}" "$1" | sed '/^$/d' | LC_ALL=C sort -u
