@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
     const char* const usage[] = {rg_profile.usage};
-    jmp_stdargs(argc, argv, {"recgen", rg_profile.banner, usage});
+    jmp_stdargs(argc, argv, {"recgen", rg_profile.banner, usage, {}, "pctools-recdef"});
     jmp_init(win_start);
     return rg_main(argc, argv);
 }

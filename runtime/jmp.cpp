@@ -133,12 +133,25 @@ void jmp_stdargs(int argc, char** argv, const jmp_about& about) {
     // the console, the keys and the window system stay untouched.
     plat_start();
     bool ok = true;
+    const auto put = [&ok](const char* text) { ok = ok && jmp_outtext(text); };
     if (help) {
-        for (const char* line : about.usage) ok = ok && jmp_outtext(line) && jmp_outtext("\n");
-        for (const char* line : about.options) ok = ok && jmp_outtext(line) && jmp_outtext("\n");
+        for (const char* line : about.usage) { put(line); put("\n"); }
+        put("\nOptions:\n");
+        for (const char* line : about.options) { put(line); put("\n"); }
+        put("  --help             show this help and exit\n");
+        put("  --version          show the version and exit\n");
+        put("\nManual pages: man 1 ");
+        put(about.name);
+        if (about.format_page != nullptr) {
+            put(", man 5 ");
+            put(about.format_page);
+        }
+        put("\n");
     } else {
-        if (about.banner != nullptr) ok = jmp_outtext(about.banner) && jmp_outtext("\n");
-        ok = ok && jmp_outtext(about.name) && jmp_outtext(" (" JMP_PACKAGE ") " JMP_VERSION "\n");
+        put(about.name);
+        put(" (" JMP_PACKAGE ") " JMP_VERSION "\n");
+        if (about.banner != nullptr) { put(about.banner); put("\n"); }
+        put("Copyright (c) 2026 The pctools developers. License: MIT; there is no warranty.\n");
     }
     if (!ok) {
         static const char message[] = "? Error writing output\n";

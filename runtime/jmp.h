@@ -55,12 +55,21 @@ struct jmp_about {
     // The Linux options, one line each ("  --batch   ..."), shown by --help
     // after the usage text; empty for a tool that has none.
     std::span<const char* const> options = {};
+    // The section-5 manual page of the tool's input language
+    // ("pctools-recdef"), or null for a tool without one.
+    const char* format_page = nullptr;
 };
 
-// When the only argument is "--help" or "--version", writes the usage text,
-// or the banner line and "<name> (<package>) <version>", to standard output
-// and ends the program with status 0; with status 1 and "? Error writing
-// output" when standard output does not take it. Otherwise does nothing.
+// When the only argument is "--help" or "--version", answers on standard
+// output and ends the program with status 0; with status 1 and "? Error
+// writing output" when standard output does not take it. Otherwise does
+// nothing.
+//   --help:    the usage text, an empty line, "Options:" and the options
+//              (--help and --version last), an empty line, and the manual
+//              pages to read ("man 1 <name>", and "man 5 <format_page>"
+//              where there is one).
+//   --version: "<name> (<package>) <version>", the banner line where there
+//              is one, and the copyright and licence line.
 void jmp_stdargs(int argc, char** argv, const jmp_about& about);
 
 // ---- Linux options -------------------------------------------------------------

@@ -5,9 +5,14 @@
 #  2. it carries the version that the tool reports; each command line of its SYNOPSIS is one that the tool's own usage text
 #     gives (tool name in lower case, <word> shown as word), and the tool
 #     answers the --help and --version of the last SYNOPSIS line;
-#  3. every "$ " command of its EXAMPLES runs, in a copy of examples/, with
+#  3. every option that the tool's --help lists is in the page, and the page
+#     refers to the section-5 page that --help names;
+#  4. every "$ " command of its EXAMPLES runs, in a copy of examples/, with
 #     exit status 0 (suiterun's with stand-in compilers that build programs
 #     which pass).
+# Every section-5 page in MANDIR renders without a warning, with its name,
+# the version of the tools, and a reference to the tool that reads the
+# format.
 set -u
 mandir=$1 bindir=$(cd "$2" && pwd) src=$3 work=$4
 shift 4
@@ -73,7 +78,20 @@ for tool in "$@"; do
     fail "$tool.1: SYNOPSIS differs from the usage text"; cat "$work/$tool.diff"
   fi
 
-  # 3. The EXAMPLES, each in a fresh copy of the examples.
+  # 3. The options of --help, "-k, --keep-going   text" or "--name=VALUE  text",
+  # each by its name.
+  sed -n '/^Options:$/,/^$/p' "$work/$tool.help" | sed -n 's/^ *\(-[^ ].*\)/\1/p' |
+    sed 's/   *.*//; s/[][]//g' | tr ', ' '\n\n' | sed -n 's/^\(-[-A-Za-z0-9]*\).*/\1/p' >"$work/$tool.options"
+  grep -qx -- --help "$work/$tool.options" || fail "$tool --help lists no options"
+  while IFS= read -r opt; do
+    grep -q -e "$opt\([^-A-Za-z0-9]\|\$\)" "$work/$tool.plain" || fail "$tool.1 does not document $opt"
+  done <"$work/$tool.options"
+  for format in $(sed -n 's/.*man 5 \([-a-z0-9]*\).*/\1/p' "$work/$tool.help"); do
+    [ -f "$mandir/$format.5" ] || fail "$tool --help names $format(5), which is not built"
+    section "$work/$tool.plain" "SEE ALSO" | grep -qF "$format(5)" || fail "$tool.1 does not refer to $format(5)"
+  done
+
+  # 4. The EXAMPLES, each in a fresh copy of the examples.
   section "$work/$tool.plain" EXAMPLES | sed -n 's/^\$ //p' >"$work/$tool.examples"
   [ -s "$work/$tool.examples" ] || fail "$tool.1 shows no example command"
   n=0
@@ -101,5 +119,26 @@ EOF
     fi
   done <"$work/$tool.examples"
 done
+# The pages of the formats.
+formats=0
+for page in "$mandir"/*.5; do
+  [ -f "$page" ] || continue
+  formats=$((formats + 1))
+  name=$(basename "$page" .5)
+  MANWIDTH=80 man --warnings -l "$page" >/dev/null 2>"$work/$name.warn"
+  man -l "$page" 2>/dev/null | col -bx >"$work/$name.plain"
+  if [ -s "$work/$name.warn" ]; then fail "$name.5 renders with warnings:"; cat "$work/$name.warn"; fi
+  section "$work/$name.plain" NAME | grep -q "^$name - " || fail "$name.5 has no NAME line"
+  tail -1 "$work/$name.plain" | grep -q "^pctools $version " || fail "$name.5 is not the page of version $version"
+  readers=
+  for tool in "$@"; do
+    grep -q "man 5 .*$name" "$work/$tool.help" 2>/dev/null && readers="$readers $tool"
+  done
+  [ -n "$readers" ] || fail "no tool's --help names $name(5)"
+  for tool in $readers; do
+    section "$work/$name.plain" "SEE ALSO" | grep -qF "$tool(1)" || fail "$name.5 does not refer to $tool(1)"
+  done
+done
+[ "$formats" -gt 0 ] || fail "no section-5 page in $mandir"
 [ "$status" -eq 0 ] && echo "manual pages: all checks passed"
 exit "$status"

@@ -1,0 +1,198 @@
+# bash completion for the pctools: recgen, pagegen, topicgen, suiterun,
+# diagsift, stampline and blankfile.                        -*- shell-script -*-
+#
+# Installed once under each tool's name in bash-completion's completions
+# directory; whichever is loaded first defines the completion of them all.
+# It needs nothing but bash itself.
+
+# _pctools_position OPTIONS_WITH_VALUE: sets _pctools_arg to the number of
+# positional arguments before the word being completed (0 for the first), or
+# to -1 when that word is an option or the value of one. Options stand before
+# the positional arguments; "--" ends them.
+_pctools_position() {
+    local valued=" $1 " i word
+    _pctools_arg=0
+    _pctools_value=
+    local options=1
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        if ((options)); then
+            if [[ $word == -- ]]; then
+                options=0
+                continue
+            fi
+            if [[ $word == -* && $word != - && $_pctools_arg -eq 0 ]]; then
+                # "--name VALUE": the next word is the value.
+                if [[ $word != *=* && $valued == *" $word "* ]]; then
+                    ((i++))
+                    if ((i == COMP_CWORD)); then
+                        _pctools_arg=-1
+                        _pctools_value=$word
+                        return
+                    fi
+                fi
+                continue
+            fi
+            options=0
+        fi
+        ((_pctools_arg++))
+    done
+    word=${COMP_WORDS[COMP_CWORD]}
+    if ((options)) && [[ $word == -* && $_pctools_arg -eq 0 ]]; then
+        _pctools_arg=-1
+    fi
+}
+
+# _pctools_add WORD...: appends the words that begin with the current word.
+_pctools_add() {
+    local cur=${COMP_WORDS[COMP_CWORD]} w
+    for w; do
+        [[ $w == "$cur"* ]] && COMPREPLY+=("$w")
+    done
+}
+
+# _pctools_files SUFFIX: the files whose names end with SUFFIX in either
+# case (".d"; "" for any file), and the directories, that begin with the
+# current word.
+_pctools_files() {
+    local cur=${COMP_WORDS[COMP_CWORD]} f
+    local IFS=$'\n'
+    compopt -o filenames 2>/dev/null
+    for f in $(compgen -d -- "$cur"); do COMPREPLY+=("$f"); done
+    for f in $(compgen -f -- "$cur"); do
+        [[ -d $f ]] && continue
+        [[ -z $1 || ${f,,} == *"$1" ]] && COMPREPLY+=("$f")
+    done
+}
+
+# _pctools_bases SUFFIX: the files NAME.EXT (SUFFIX ".ext", either case), the
+# same names without their extension, and the directories.
+_pctools_bases() {
+    _pctools_files "$1"
+    local f
+    local files=("${COMPREPLY[@]}")
+    for f in "${files[@]}"; do
+        [[ -d $f ]] || COMPREPLY+=("${f%.*}")
+    done
+}
+
+# _pctools_options OPTION...: the options, with "=" after one that takes a
+# value given in the form "--name=".
+_pctools_options() {
+    _pctools_add "$@"
+    local w
+    for w in "${COMPREPLY[@]}"; do
+        if [[ $w == *= ]]; then
+            compopt -o nospace 2>/dev/null
+            break
+        fi
+    done
+}
+
+_pctools_converter() {  # _pctools_converter EXT
+    COMPREPLY=()
+    local opts=(--batch --line-directives --source-name= --help --version)
+    _pctools_position "--source-name"
+    case $_pctools_arg in
+        -1)
+            if [[ $_pctools_value == --source-name ]]; then
+                _pctools_files ""
+            elif [[ ${COMP_WORDS[COMP_CWORD]} == --source-name=* ]]; then
+                return
+            else
+                _pctools_options "${opts[@]}"
+            fi
+            ;;
+        0) _pctools_bases ".$1" ;;
+    esac
+}
+
+_pctools_recgen() { _pctools_converter d; }
+_pctools_pagegen() { _pctools_converter p; }
+
+_pctools_topicgen() {
+    COMPREPLY=()
+    local opts=(--batch --source-name= --help --version)
+    _pctools_position "--source-name"
+    case $_pctools_arg in
+        -1)
+            if [[ $_pctools_value == --source-name ]]; then
+                _pctools_files ""
+            elif [[ ${COMP_WORDS[COMP_CWORD]} != --source-name=* ]]; then
+                _pctools_options "${opts[@]}"
+            fi
+            ;;
+        0) _pctools_bases .hsc ;;
+        1) _pctools_files "" ;;  # the help file to write
+    esac
+}
+
+_pctools_diagsift() {
+    COMPREPLY=()
+    local opts=(--batch --accept= --help --version)
+    _pctools_position "--accept"
+    case $_pctools_arg in
+        -1)
+            # The text after --accept is the user's own.
+            if [[ -z $_pctools_value && ${COMP_WORDS[COMP_CWORD]} != --accept=* ]]; then
+                _pctools_options "${opts[@]}"
+            fi
+            ;;
+        0) _pctools_files "" ;;
+    esac
+}
+
+_pctools_suiterun() {
+    COMPREPLY=()
+    local opts=(--keep-going -k --timeout= --help --version)
+    _pctools_position "--timeout"
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    case $_pctools_arg in
+        -1)
+            if [[ -z $_pctools_value && $cur != --timeout=* ]]; then
+                _pctools_options "${opts[@]}"
+            fi
+            ;;
+        0) _pctools_add bcc tcc ;;
+        1) _pctools_add l h ;;
+        2) _pctools_add + - '*' ;;
+        3)
+            if [[ $cur == @* ]]; then
+                # @LIST: a file that lists the sources.
+                local saved=("${COMP_WORDS[@]}")
+                COMP_WORDS[COMP_CWORD]=${cur#@}
+                _pctools_files ""
+                COMP_WORDS=("${saved[@]}")
+                local i
+                for i in "${!COMPREPLY[@]}"; do COMPREPLY[i]=@${COMPREPLY[i]}; done
+            else
+                _pctools_files .c
+            fi
+            ;;
+    esac
+}
+
+_pctools_stampline() {
+    COMPREPLY=()
+    # Any words at all are the text; only the two answers are options.
+    if ((COMP_CWORD == 1)) && [[ ${COMP_WORDS[1]} == --* ]]; then
+        _pctools_add --help --version
+    fi
+}
+
+_pctools_blankfile() {
+    COMPREPLY=()
+    _pctools_position ""
+    case $_pctools_arg in
+        -1) _pctools_add --help --version ;;
+        0) _pctools_files "" ;;
+    esac
+}
+
+complete -F _pctools_recgen recgen
+complete -F _pctools_pagegen pagegen
+complete -F _pctools_topicgen topicgen
+complete -F _pctools_diagsift diagsift
+complete -F _pctools_suiterun suiterun
+complete -F _pctools_stampline stampline
+complete -F _pctools_blankfile blankfile
