@@ -18,6 +18,11 @@
 // that must run on every exit path.
 void plat_start();
 
+// The system's reason for the failure of the platform call just made (an
+// open that answered -1, say) as a short text ("No such file or directory");
+// the text stays valid until the next call of this function.
+const char* plat_errtext();
+
 // ---- screen --------------------------------------------------------------
 
 constexpr int plat_rows = 25;
