@@ -37,6 +37,7 @@ struct tg_page {
     std::uint32_t first_tag; // numbers within the passage from 1; 0 when none
     std::uint32_t last_tag;
     std::int64_t offset;     // help file offset of its first text line
+    std::int32_t line;       // source line of the line opening the page
 };
 
 struct tg_passage {
@@ -61,6 +62,7 @@ extern std::vector<std::unique_ptr<tg_passage>> tg_passages;
 extern std::int64_t tg_namesum;     // sum of the passage name lengths
 extern std::string tg_line;         // the line last read, as cleaned by tg_getline
 extern std::int16_t tg_lineno;      // lines read so far, in all passes
+extern std::int32_t tg_srcline;     // the source line last read (reports of --batch)
 extern std::int64_t tg_srcpos;      // help source bytes consumed by those lines
 extern char tg_curname[tg_namesize]; // the passage most recently begun
 extern std::string tg_inname;       // help source name
@@ -69,6 +71,12 @@ extern iol_file tg_input;
 
 extern const char tg_banner[];
 extern const char* const tg_usagetext[6];  // one entry a line, "" an empty one
+
+// Linux options: --batch (no banner, reports as "FILE:LINE: error: ...")
+// and --source-name=FILE (the help source's name to show in them).
+extern bool tg_batch;
+extern std::string tg_srcname;
+extern const char* const tg_optionhelp[2];
 
 // ---- the run -------------------------------------------------------------------
 

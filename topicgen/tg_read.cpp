@@ -1,6 +1,8 @@
 // topicgen: the command line and the files, the line reader, the error
 // report, and the reading pass that builds the passage list.
 #include <cstring>
+#include <span>
+#include <strings.h>
 
 #include "plat.h"
 #include "tg.h"
@@ -9,6 +11,9 @@ std::vector<std::unique_ptr<tg_passage>> tg_passages;
 std::int64_t tg_namesum = 0;
 std::string tg_line;
 std::int16_t tg_lineno = 0;
+std::int32_t tg_srcline = 0;
+bool tg_batch = false;
+std::string tg_srcname;
 std::int64_t tg_srcpos = 0;
 char tg_curname[tg_namesize] = "";
 std::string tg_inname;
@@ -23,6 +28,11 @@ const char* const tg_usagetext[6] = {
     "",
     "The second usage adds an input extension of .HSC",
     "and an output extension of .HLP.",
+};
+
+const char* const tg_optionhelp[2] = {
+    "  --batch              no banner, reports as FILE:LINE: error: MESSAGE",
+    "  --source-name=FILE   the help source's name to show in reports",
 };
 
 namespace {
@@ -52,19 +62,73 @@ void tg_reset() {
     tg_namesum = 0;
     std::string().swap(tg_line);  // every run grows its own line buffer
     tg_lineno = 0;
+    tg_srcline = 0;
     tg_srcpos = 0;
     tg_curname[0] = '\0';
 }
 
 const jmp_resetter tg_resetter(tg_reset);
 
+constexpr jmp_opt tg_opts[] = {
+    {"batch"},
+    {"source-name", 0, true},
+};
+
+void tg_banners() {
+    if (tg_batch) return;
+    vid_putline(tg_banner);
+    vid_putline(tg_notice);
+}
+
+// The options before the names; an option error is reported as the usage
+// error is (after the banner), with status 1.
+std::vector<char*> tg_options(int argc, char** argv) {
+    tg_batch = false;
+    tg_srcname.clear();
+    const jmp_optresult r =
+        jmp_options(argc, argv, std::span<const jmp_opt>(tg_opts), [](const jmp_opt& o, const char* value) {
+            if (value == nullptr) {
+                tg_batch = true;
+                return true;
+            }
+            if (value[0] == '\0') return false;
+            tg_srcname = value;
+            (void)o;
+            return true;
+        });
+    if (r.first < 0) {
+        tg_banners();
+        vid_putline(("? " + r.error).c_str());
+        jmp_abort();
+    }
+    return jmp_positional(argc, argv, r.first);
+}
+
+const std::string& tg_shownname() { return tg_srcname.empty() ? tg_inname : tg_srcname; }
+
+// A report made before any line is read: "? " and the message, or under
+// --batch "FILE: error: " and the message (with the system's reason when
+// one is given); exit status 1.
+[[noreturn]] void tg_fail(const char* message, const char* reason = nullptr) {
+    if (!tg_batch) jmp_fatal((std::string("? ") + message).c_str());
+    vid_puts(tg_shownname().c_str());
+    vid_puts(": error: ");
+    vid_puts(message);
+    if (reason != nullptr) {
+        vid_puts(": ");
+        vid_puts(reason);
+    }
+    vid_nl();
+    jmp_abort();
+}
+
 }  // namespace
 
 int tg_main(int argc, char** argv) {
     tg_reset();
-    vid_putline(tg_banner);
-    vid_putline(tg_notice);
-    tg_open(argc, argv);
+    std::vector<char*> args = tg_options(argc, argv);
+    tg_banners();
+    tg_open(static_cast<int>(args.size()) - 1, args.data());
     tg_read();
     const std::int64_t size = tg_layout();
     tg_write();
@@ -78,31 +142,40 @@ void tg_open(int argc, char** argv) {
         tg_inname = argv[1];
         tg_outname = argv[2];
     } else if (argc == 2) {
-        tg_inname = std::string(argv[1]) + ".hsc";
-        tg_outname = std::string(argv[1]) + ".hlp";
+        // A basename typed with its extension ("help.hsc", as completion
+        // gives it) is taken without it, unless help.hsc.hsc exists.
+        std::string base = argv[1];
+        if (base.size() > 4 && strcasecmp(base.c_str() + base.size() - 4, ".hsc") == 0 &&
+            !plat_exists((base + ".hsc").c_str()))
+            base.resize(base.size() - 4);
+        tg_inname = base + ".hsc";
+        tg_outname = base + ".hlp";
     } else {
         tg_usage();
     }
     iol_clear(&tg_input);
-    if (iol_openr(&tg_input, tg_inname.c_str()) < 0) jmp_fatal("? Error opening input file");
+    if (iol_openr(&tg_input, tg_inname.c_str()) < 0) tg_fail("Error opening input file", plat_errtext());
     if (tg_outname.find(".hsc") != std::string::npos ||
         tg_outname.find(".HSC") != std::string::npos) {
         iol_close(&tg_input);
-        jmp_fatal("? Cannot create \".HSC\" extension");
+        tg_fail("Cannot create \".HSC\" extension");
     }
     // Creating the help source itself (the same name, or a link to it)
     // would truncate it before a line was read.
     if (plat_samefile(tg_input.handle, tg_outname.c_str()) || tg_outopen(tg_outname.c_str()) < 0) {
         iol_close(&tg_input);
-        jmp_fatal("? Error opening output file");
+        tg_fail("Error opening output file");
     }
 }
 
 std::int32_t tg_getline() {
     const std::int32_t n = iol_getlinechk(&tg_input, tg_line);
+    // A read that fails adds no line: a failure before the first line is
+    // reported for line 0, the lines read so far.
+    if (n < 0 && n != iol_nomem) tg_error("error reading input file");
     tg_lineno = static_cast<std::int16_t>(tg_lineno + 1);
+    ++tg_srcline;
     if (n == iol_nomem) tg_nomem();
-    if (n < 0) tg_error("error reading input file");
     tg_srcpos += n;
     // Bit 7 goes before the line end is looked for, so 0x8D ends a line as
     // a CR does. A line of plain ASCII (the common case) only needs its end
@@ -131,9 +204,28 @@ std::int32_t tg_getline() {
 
 void tg_error(const char* message) {
     tg_shut();
+    const auto first = static_cast<std::uint8_t>(message[0] >= 'a' && message[0] <= 'z' ? message[0] - 'a' + 'A'
+                                                                                      : message[0]);
+    if (tg_batch) {
+        vid_puts(tg_shownname().c_str());
+        if (tg_srcline != 0) {
+            vid_puts(":");
+            vid_putnum(tg_srcline);
+        }
+        vid_puts(": error: ");
+        vid_putc(first);
+        vid_puts(message + 1);
+        vid_nl();
+        if (tg_srcline != 0) {
+            vid_puts("  \"");
+            vid_puts(tg_line.c_str());
+            vid_puts("\"");
+            vid_nl();
+        }
+        jmp_abort();
+    }
     vid_puts("? ");
-    vid_putc(static_cast<std::uint8_t>(message[0] >= 'a' && message[0] <= 'z' ? message[0] - 'a' + 'A'
-                                                                            : message[0]));
+    vid_putc(first);
     vid_puts(message + 1);
     vid_nl();
     vid_puts("  in line ");
@@ -151,7 +243,7 @@ void tg_error(const char* message) {
 
 void tg_writefail() {
     tg_shut();
-    jmp_fatal("? Error writing output file");
+    tg_fail("Error writing output file");
 }
 
 bool tg_iscommand(const char* word, const char** cursor) {
@@ -218,6 +310,7 @@ bool tg_page_read(tg_passage& p) {
     tg_page* page = jmp_append(p.pages);
     if (page == nullptr) tg_nomem();
     page->source = tg_srcpos;
+    page->line = tg_srcline;
     ++p.page_count;
     bool more = false;
     for (;;) {

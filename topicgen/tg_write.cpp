@@ -89,6 +89,7 @@ void tg_copy(const tg_page& g) {
             tg_error("error seeking to page text");
         tg_srcpos = g.source;
     }
+    tg_srcline = g.line;
     for (std::uint16_t done = 0; done < g.lines;) {
         // A source that ends early, or changed since it was read, no longer
         // holds the text the offsets were computed from.
