@@ -3,15 +3,15 @@ image
 entry
 code
 /* first line of code */
-int cust_a = 1 + &
+int app_a = 1 + &
     2;
 
 ! a comment line alone: copied as an empty line
-int cust_b = 3; ! a comment after the code
-static const char *cust_s = "a!b";
-int cust_c = 4 + &
+int app_b = 3; ! a comment after the code
+static const char *app_s = "a!b";
+int app_c = 4 + &
   5 + &
   6;
-int cust_d = 7;Š int cust_e = 8;
-int cust_f = 9;   
-const char *cust_name(void) { return cust_s; }
+int app_d = 7;Š int app_e = 8;
+int app_f = 9;   
+const char *app_name(void) { return app_s; }

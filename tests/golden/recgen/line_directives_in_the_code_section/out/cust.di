@@ -21,16 +21,16 @@ int cust_recini(void)
 /* Inline code. */
 #line 6 "cust.d"
 /* first line of code */
-int cust_a = 1 +     2;
+int app_a = 1 +     2;
 #line 9 "cust.d"
 
 
-int cust_b = 3;
-static const char *cust_s = "a!b";
-int cust_c = 4 +   5 +   6;
+int app_b = 3;
+static const char *app_s = "a!b";
+int app_c = 4 +   5 +   6;
 #line 16 "cust.d"
-int cust_d = 7;
+int app_d = 7;
 #line 16 "cust.d"
- int cust_e = 8;
-int cust_f = 9;
-const char *cust_name(void) { return cust_s; }
+ int app_e = 8;
+int app_f = 9;
+const char *app_name(void) { return app_s; }
