@@ -87,9 +87,26 @@ int tg_main(int argc, char** argv);
 void tg_open(int argc, char** argv);
 
 // The next line of the help source into tg_line, cleaned: bit 7 cleared, cut
-// at the first CR or LF, trailing blanks removed. The bytes consumed, 0 at
-// the end of the source.
+// at the first CR, LF or NUL, trailing blanks removed. A line of any length
+// is read, but tg_line keeps only the first tg_keep bytes of its text; the
+// rest waits in the source for tg_linerest, or is passed over by the next
+// read. The bytes consumed so far, 0 at the end of the source.
+constexpr std::size_t tg_keep = 65536;
 std::int32_t tg_getline();
+// Whether the line read has more text than tg_line holds.
+bool tg_linemore();
+// Hands the rest of the line's text to take(ctx, text, n), in pieces.
+void tg_linerest(void (*take)(void* ctx, const char* text, std::size_t n), void* ctx);
+// Passes over whatever is left of the line read, so that tg_srcpos stands
+// at the start of the next one.
+void tg_endline();
+// Passes over the next line without counting it: the bytes consumed, 0 at
+// the end of the source.
+std::int64_t tg_passline();
+// Moves the read position of the help source (64-bit); false on failure.
+bool tg_seek(std::int64_t position);
+// Forgets every byte held for a source that is no longer open.
+void tg_linereset();
 
 // The error report: both files closed, the help file deleted, the message
 // and where it happened on the console, exit status 1.

@@ -154,6 +154,7 @@ void tg_open(int argc, char** argv) {
         tg_usage();
     }
     iol_clear(&tg_input);
+    tg_linereset();
     if (iol_openr(&tg_input, tg_inname.c_str()) < 0) tg_fail("Error opening input file", plat_errtext());
     if (tg_outname.find(".hsc") != std::string::npos ||
         tg_outname.find(".HSC") != std::string::npos) {
@@ -166,40 +167,6 @@ void tg_open(int argc, char** argv) {
         iol_close(&tg_input);
         tg_fail("Error opening output file");
     }
-}
-
-std::int32_t tg_getline() {
-    const std::int32_t n = iol_getlinechk(&tg_input, tg_line);
-    // A read that fails adds no line: a failure before the first line is
-    // reported for line 0, the lines read so far.
-    if (n < 0 && n != iol_nomem) tg_error("error reading input file");
-    tg_lineno = static_cast<std::int16_t>(tg_lineno + 1);
-    ++tg_srcline;
-    if (n == iol_nomem) tg_nomem();
-    tg_srcpos += n;
-    // Bit 7 goes before the line end is looked for, so 0x8D ends a line as
-    // a CR does. A line of plain ASCII (the common case) only needs its end
-    // found.
-    const std::size_t size = tg_line.size();
-    unsigned high = 0;
-    for (const char c : tg_line) high |= static_cast<unsigned char>(c);
-    std::size_t end = 0;
-    if ((high & 0x80) == 0) {
-        end = size;
-        for (const char stop : {'\r', '\n', '\0'}) {
-            const void* at = std::memchr(tg_line.data(), stop, end);
-            if (at != nullptr) end = static_cast<std::size_t>(static_cast<const char*>(at) - tg_line.data());
-        }
-    } else {
-        for (; end < size; ++end) {
-            const char c = static_cast<char>(tg_line[end] & 0x7F);
-            if (c == '\r' || c == '\n' || c == '\0') break;
-            tg_line[end] = c;
-        }
-    }
-    while (end > 0 && tg_line[end - 1] == ' ') --end;
-    tg_line.resize(end);
-    return n;
 }
 
 void tg_error(const char* message) {
@@ -257,40 +224,87 @@ bool tg_iscommand(const char* word, const char** cursor) {
 
 namespace {
 
-// The tag marks of a text line: each pair becomes a tag of the passage, and
-// the marks leave the line. The line is checked whole before it changes, so
-// that a report shows it as it was read.
-void tg_marks(tg_passage& p, tg_page& page) {
-    if (tg_line.find(tg_tagmark) == std::string::npos) return;
-    const std::size_t n = tg_line.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (tg_line[i] != tg_tagmark) continue;
-        const std::size_t close = tg_line.find(tg_tagmark, i + 1);
-        if (close == std::string::npos) tg_error("ending tag mark not found");
-        if (close == i + 1) tg_error("zero length tag");
-        i = close;
-    }
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (tg_line[i] != tg_tagmark) {
-            tg_line[out++] = tg_line[i];
-            continue;
+// The tag marks of a text line, met in its text piece by piece: each pair
+// becomes a tag of the passage, and the length of the line without its
+// marks comes out. The line is checked whole before a failure to make a tag
+// record is reported, so that a fault in the marks is reported first, with
+// the line as it was read.
+class tg_markscan {
+public:
+    tg_markscan(tg_passage& p, tg_page& page) : p_(p), page_(page) {}
+
+    void feed(const char* text, std::size_t n) {
+        for (;;) {
+            const void* m = std::memchr(text, tg_tagmark, n);
+            const std::size_t run = m == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(m) - text);
+            chars(text, run);
+            if (m == nullptr) return;
+            mark();
+            text += run + 1;
+            n -= run + 1;
         }
-        const std::size_t close = tg_line.find(tg_tagmark, i + 1);
-        tg_tag* tag = jmp_append(p.tags);
-        if (tag == nullptr) tg_nomem();
-        ++p.tag_count;
-        tag->row = static_cast<std::uint8_t>(page.lines);
-        tag->column = static_cast<std::uint32_t>(out + 1);
-        tag->length = static_cast<std::uint32_t>(close - i - 1);
-        tag->page = p.page_count;
-        if (page.first_tag == 0) page.first_tag = p.tag_count;
-        page.last_tag = p.tag_count;
-        for (std::size_t k = i + 1; k < close; ++k) tg_line[out++] = tg_line[k];
-        i = close;
     }
-    tg_line.resize(out);
-}
+
+    // The length of the line without marks (its trailing blanks are not
+    // part of it); a fault in the marks, or no memory, is reported here.
+    std::int64_t finish() {
+        if (fault_ == nullptr && inside_) fault_ = "ending tag mark not found";
+        if (fault_ != nullptr) tg_error(fault_);
+        if (nomem_) tg_nomem();
+        return out_;
+    }
+
+private:
+    // Text between marks. Blanks at its end count only once more text follows.
+    void chars(const char* text, std::size_t n) {
+        std::size_t k = n;
+        while (k > 0 && text[k - 1] == ' ') --k;
+        if (k == 0) {
+            blanks_ += static_cast<std::int64_t>(n);
+            return;
+        }
+        out_ += blanks_ + static_cast<std::int64_t>(k);
+        blanks_ = static_cast<std::int64_t>(n - k);
+    }
+
+    void mark() {
+        out_ += blanks_;
+        blanks_ = 0;
+        if (fault_ != nullptr) return;
+        if (!inside_) {
+            inside_ = true;
+            start_ = out_;
+            return;
+        }
+        inside_ = false;
+        if (out_ == start_) {
+            fault_ = "zero length tag";
+            return;
+        }
+        if (nomem_) return;
+        tg_tag* tag = jmp_append(p_.tags);
+        if (tag == nullptr) {
+            nomem_ = true;
+            return;
+        }
+        ++p_.tag_count;
+        tag->row = static_cast<std::uint8_t>(page_.lines);
+        tag->column = static_cast<std::uint32_t>(start_ + 1);
+        tag->length = static_cast<std::uint32_t>(out_ - start_);
+        tag->page = p_.page_count;
+        if (page_.first_tag == 0) page_.first_tag = p_.tag_count;
+        page_.last_tag = p_.tag_count;
+    }
+
+    tg_passage& p_;
+    tg_page& page_;
+    std::int64_t out_ = 0;     // characters so far, the blanks held back not counted
+    std::int64_t blanks_ = 0;  // blanks that end the text so far
+    bool inside_ = false;      // an opening mark is waiting for its close
+    std::int64_t start_ = 0;   // where the text of that tag starts
+    const char* fault_ = nullptr;
+    bool nomem_ = false;
+};
 
 // A $tag line: the first tag of the passage still waiting gets its words.
 void tg_define(tg_passage& p, const char* cursor) {
@@ -307,6 +321,7 @@ void tg_define(tg_passage& p, const char* cursor) {
 
 // One page of the passage; false when it was the passage's last.
 bool tg_page_read(tg_passage& p) {
+    tg_endline();  // the page starts after the whole line that opens it
     tg_page* page = jmp_append(p.pages);
     if (page == nullptr) tg_nomem();
     page->source = tg_srcpos;
@@ -329,9 +344,12 @@ bool tg_page_read(tg_passage& p) {
         }
         ++page->lines;
         if (page->lines > tg_maxlines) tg_error("page is more than 21 lines long");
-        tg_marks(p, *page);
-        const std::size_t len = tg_line.size();
-        page->bytes += static_cast<std::int64_t>(len) + 2;
+        tg_markscan scan(p, *page);
+        scan.feed(tg_line.data(), tg_line.size());
+        tg_linerest([](void* s, const char* text, std::size_t n) { static_cast<tg_markscan*>(s)->feed(text, n); },
+                    &scan);
+        const std::int64_t len = scan.finish();
+        page->bytes += len + 2;
         if (len > p.widest) p.widest = static_cast<std::uint32_t>(len);
     }
     if (page->lines > p.most_lines) p.most_lines = page->lines;
