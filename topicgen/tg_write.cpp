@@ -99,10 +99,11 @@ public:
 
 private:
     void put_blanks() {
-        static const std::string blanks(512, ' ');
-        for (; blanks_ > 0;) {
-            const std::size_t k = blanks_ < blanks.size() ? blanks_ : blanks.size();
-            tg_put(blanks.data(), k);
+        char blanks[256];
+        std::memset(blanks, ' ', sizeof blanks);
+        while (blanks_ > 0) {
+            const std::size_t k = blanks_ < sizeof blanks ? blanks_ : sizeof blanks;
+            tg_put(blanks, k);
             blanks_ -= k;
         }
     }

@@ -165,32 +165,39 @@ TEST_F(topicgen_run, failed_write_at_every_write) {
 // A source that changes between the reading and the writing pass no longer
 // holds the text the offsets were computed from: shorter, or with a line of
 // another length, the run fails instead of writing a help file whose offsets
-// are wrong.
+// are wrong. The report counts the lines of all passes; under --batch it
+// names the line of the source where the text was looked for.
 TEST_F(topicgen_run, a_source_changed_between_the_passes_is_an_error) {
     struct change {
         const char* name;
         std::string now;
         std::string report;
+        std::string batch;  // after the source's name
     };
     const std::string before = "$a Title\nfirst line\nsecond line\n$page\nthird line\n";
     const std::vector<change> changes = {
         // Lines 1-7 are the reading pass (with its two ends of the source).
         {"cut short", "$a Title\nfirst line\n",
-         "? Error reading input file\n  in line 9, passage \"a\":\n  \"\"\n"},
+         "? Error reading input file\n  in line 9, passage \"a\":\n  \"\"\n",
+         ":3: error: Error reading input file\n  \"\"\n"},
         {"a line longer", "$a Title\nfirst line, longer\nsecond line\n$page\nthird line\n",
-         "? Error reading input file\n  in line 9, passage \"a\":\n  \"second line\"\n"},
+         "? Error reading input file\n  in line 9, passage \"a\":\n  \"second line\"\n",
+         ":3: error: Error reading input file\n  \"second line\"\n"},
     };
     for (const change& c : changes) {
-        SCOPED_TRACE(c.name);
-        source(before);
-        EXPECT_EXIT(
-            {
-                plat_test_reset();
-                plat_test_transcript_at_exit();
-                passes_around(c.now);
-            },
-            ExitedWithCode(1), testing::Eq(c.report));
-        EXPECT_EQ(entries(dir), std::set<std::string>{"h.hsc"});
+        for (const bool batch : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (batch ? ", --batch" : ""));
+            source(before);
+            EXPECT_EXIT(
+                {
+                    plat_test_reset();
+                    plat_test_transcript_at_exit();
+                    tg_batch = batch;
+                    passes_around(c.now);
+                },
+                ExitedWithCode(1), testing::Eq(batch ? src + c.batch : c.report));
+            EXPECT_EQ(entries(dir), std::set<std::string>{"h.hsc"});
+        }
     }
 }
 
