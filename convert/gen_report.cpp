@@ -1,6 +1,7 @@
 // Converter frame: the Linux options, the names a run takes and shows, the
 // report of --batch, and the code-section lines with their #line directives.
 
+#include <charconv>
 #include <cstring>
 #include <span>
 
@@ -93,21 +94,37 @@ std::string gen_basename(const char* arg, const char* ext) {
     return std::string(arg, n - e);
 }
 
+namespace {
+
+// The pieces of a --batch report go straight to the console's output, never
+// through the screen: a report line is not wrapped at the screen's width, so
+// an editor reads it whole. Names and messages go as they are, the bytes of
+// a definition line as the console shows them. Nothing is allocated.
+void gen_say(const char* text) { plat_render_text(text, std::strlen(text)); }
+
+void gen_saynum(std::int32_t n) {
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    plat_render_text(digits, static_cast<std::size_t>(end - digits));
+}
+
+}  // namespace
+
 void gen_batchreport(const char* message) {
     const char* text = message[0] == '?' && message[1] == ' ' ? message + 2 : message;
-    vid_puts(gen_shownname().c_str());
+    gen_say(gen_shownname().c_str());
     if (gen_lastline != 0) {
-        vid_puts(":");
-        vid_putnum(gen_lastline);
+        gen_say(":");
+        gen_saynum(gen_lastline);
     }
-    vid_puts(": error: ");
-    vid_puts(text);
-    vid_nl();
+    gen_say(": error: ");
+    gen_say(text);
+    plat_render_newline();
     if (gen_lastline != 0) {
-        vid_puts(" <");
-        vid_puts(gen_line);
-        vid_puts(">");
-        vid_nl();
+        gen_say(" <");
+        plat_render_glyphs(reinterpret_cast<const std::uint8_t*>(gen_line), std::strlen(gen_line));
+        gen_say(">");
+        plat_render_newline();
     }
 }
 
@@ -115,10 +132,10 @@ void gen_openfail() {
     if (gen_batch) {
         // Taken first: the console's own calls may change the reason.
         const char* reason = plat_errtext();
-        vid_puts(gen_shownname().c_str());
-        vid_puts(": error: Error opening input file: ");
-        vid_puts(reason);
-        vid_nl();
+        gen_say(gen_shownname().c_str());
+        gen_say(": error: Error opening input file: ");
+        gen_say(reason);
+        plat_render_newline();
         jmp_abort();
     }
     jmp_fatal("? Error opening input file");

@@ -1,5 +1,6 @@
 // topicgen: the command line and the files, the line reader, the error
 // report, and the reading pass that builds the passage list.
+#include <charconv>
 #include <cstring>
 #include <span>
 #include <strings.h>
@@ -104,6 +105,11 @@ std::vector<char*> tg_options(int argc, char** argv) {
     return jmp_positional(argc, argv, r.first);
 }
 
+// The pieces of a --batch report go straight to the console's output, never
+// through the screen, so that a report line is not wrapped at the screen's
+// width and an editor reads it whole.
+void tg_say(const char* text) { plat_render_text(text, std::strlen(text)); }
+
 const std::string& tg_shownname() { return tg_srcname.empty() ? tg_inname : tg_srcname; }
 
 // A report made before any line is read: "? " and the message, or under
@@ -111,14 +117,14 @@ const std::string& tg_shownname() { return tg_srcname.empty() ? tg_inname : tg_s
 // one is given); exit status 1.
 [[noreturn]] void tg_fail(const char* message, const char* reason = nullptr) {
     if (!tg_batch) jmp_fatal((std::string("? ") + message).c_str());
-    vid_puts(tg_shownname().c_str());
-    vid_puts(": error: ");
-    vid_puts(message);
+    tg_say(tg_shownname().c_str());
+    tg_say(": error: ");
+    tg_say(message);
     if (reason != nullptr) {
-        vid_puts(": ");
-        vid_puts(reason);
+        tg_say(": ");
+        tg_say(reason);
     }
-    vid_nl();
+    plat_render_newline();
     jmp_abort();
 }
 
@@ -174,20 +180,23 @@ void tg_error(const char* message) {
     const auto first = static_cast<std::uint8_t>(message[0] >= 'a' && message[0] <= 'z' ? message[0] - 'a' + 'A'
                                                                                       : message[0]);
     if (tg_batch) {
-        vid_puts(tg_shownname().c_str());
+        tg_say(tg_shownname().c_str());
         if (tg_srcline != 0) {
-            vid_puts(":");
-            vid_putnum(tg_srcline);
+            char digits[12];
+            const char* end = std::to_chars(digits, digits + sizeof digits, tg_srcline).ptr;
+            tg_say(":");
+            plat_render_text(digits, static_cast<std::size_t>(end - digits));
         }
-        vid_puts(": error: ");
-        vid_putc(first);
-        vid_puts(message + 1);
-        vid_nl();
+        tg_say(": error: ");
+        const char upper = static_cast<char>(first);
+        plat_render_text(&upper, 1);
+        tg_say(message + 1);
+        plat_render_newline();
         if (tg_srcline != 0) {
-            vid_puts("  \"");
-            vid_puts(tg_line.c_str());
-            vid_puts("\"");
-            vid_nl();
+            tg_say("  \"");
+            plat_render_glyphs(reinterpret_cast<const std::uint8_t*>(tg_line.data()), tg_line.size());
+            tg_say("\"");
+            plat_render_newline();
         }
         jmp_abort();
     }
