@@ -30,12 +30,16 @@ constexpr jmp_opt gen_opts[] = {
 // The line the compiler gives the next line of the initialization file, as
 // the last directive set it; 0 before the first directive.
 std::int32_t gen_nextout = 0;
+// The last code line ended with a backslash: the compiler splices the next
+// line to it, so no directive may come between them.
+bool gen_spliced = false;
 
 void gen_options_reset() {
     gen_batch = false;
     gen_linedirs = false;
     gen_srcname.clear();
     gen_nextout = 0;
+    gen_spliced = false;
 }
 const jmp_resetter gen_options_resetter{gen_options_reset};
 
@@ -142,7 +146,7 @@ void gen_openfail() {
 }
 
 void gen_codeline() {
-    if (gen_linedirs && gen_firstline != gen_nextout) {
+    if (gen_linedirs && gen_firstline != gen_nextout && !gen_spliced) {
         gen_put(gen_init, {"#line ", gen_piece(gen_firstline), " "});
         gen_putquoted(gen_shownname());
         gen_put(gen_init, {"\n"});
@@ -150,4 +154,6 @@ void gen_codeline() {
     }
     gen_put(gen_init, {gen_line, "\n"});
     ++gen_nextout;
+    const std::size_t n = std::strlen(gen_line);
+    gen_spliced = n > 0 && gen_line[n - 1] == '\\';
 }

@@ -212,6 +212,22 @@ TEST_F(frame, line_directives_follow_the_definition_lines) {
     EXPECT_EQ(gen_lastline, 6);
 }
 
+// A line that ends with a backslash is spliced to the next by the compiler:
+// a directive that the numbering asks for waits until the splice has ended,
+// so that it never lands inside a macro.
+TEST_F(frame, a_directive_never_splits_a_spliced_line) {
+    input("#define M(a) a + &\n  1 \\\n  + 2\nint x = M(3);\n");
+    open();
+    gen_linedirs = true;
+    while (gen_getline() == 0) gen_codeline();
+    gen_close();
+    jmp_term();
+    running = false;
+    const std::string name = " \"" + base + ".d\"\n";
+    EXPECT_EQ(read_file(dir / "t.di"),
+              "#line 1" + name + "#define M(a) a +   1 \\\n  + 2\n#line 4" + name + "int x = M(3);\n");
+}
+
 TEST_F(frame, pieces_give_the_bytes_of_the_formatted_text) {
     input("line\n");
     open();
