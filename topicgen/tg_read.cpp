@@ -88,13 +88,12 @@ std::vector<char*> tg_options(int argc, char** argv) {
     tg_srcname.clear();
     const jmp_optresult r =
         jmp_options(argc, argv, std::span<const jmp_opt>(tg_opts), [](const jmp_opt& o, const char* value) {
-            if (value == nullptr) {
+            if (std::strcmp(o.name, "batch") == 0) {
                 tg_batch = true;
                 return true;
             }
-            if (value[0] == '\0') return false;
+            if (value[0] == '\0') return false;  // --source-name= names nothing
             tg_srcname = value;
-            (void)o;
             return true;
         });
     if (r.first < 0) {
