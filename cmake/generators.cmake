@@ -1,6 +1,6 @@
 # Build-time conversion of definition files by the converters.
 #
-# pctools_generate(TOOL NAME DEFINITION INPUT_EXT OUTPUT_EXT...)
+# pctools_generate(TOOL NAME DEFINITION INPUT_EXT OUTPUT_EXT... [NO_LINE_DIRECTIVES])
 # The one rule behind recgen_target, pagegen_target and topicgen_target. The
 # definition is copied as <base><INPUT_EXT> into a directory of its own,
 # <binary dir>/<TOOL>_<NAME>, and TOOL runs there with <base> as its only
@@ -9,12 +9,27 @@
 # the caller gets <TOOL>_<NAME>_OUTPUTS (in the order of the extensions) and
 # <TOOL>_<NAME>_DIR, with TOOL in upper case (RECGEN_Cust_OUTPUTS).
 #
+# The tool runs with --batch, so that a build never waits for a key and each
+# error reads "FILE:LINE: error: MESSAGE", and with --source-name naming the
+# definition in the source tree (not the staged copy), which an IDE or an
+# editor then opens at the line. The converters (recgen, pagegen) also get
+# --line-directives, so that the C compiler reports an error in a code
+# section at the definition's own line; NO_LINE_DIRECTIVES, or the variable
+# PCTOOLS_LINE_DIRECTIVES set to OFF, leaves the directives out.
+#
 # The tool is, in this order: the target of that name built in the same
 # project; the imported target pctools::<TOOL> of the installed package
 # (find_package(pctools)); the executable in <TOOL>_EXECUTABLE
 # (RECGEN_EXECUTABLE) when set; the program of that name on PATH.
+option(PCTOOLS_LINE_DIRECTIVES "recgen and pagegen write #line directives for the definition's code section" ON)
+
 function(pctools_generate tool name definition inext)
   set(exts ${ARGN})
+  set(directives ${PCTOOLS_LINE_DIRECTIVES})
+  if("NO_LINE_DIRECTIVES" IN_LIST exts)
+    list(REMOVE_ITEM exts NO_LINE_DIRECTIVES)
+    set(directives OFF)
+  endif()
   if(NOT exts)
     message(FATAL_ERROR "pctools_generate(${tool} ${name}): no output extension given")
   endif()
@@ -44,6 +59,10 @@ function(pctools_generate tool name definition inext)
   get_filename_component(base "${definition}" NAME_WLE)
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/${tool}_${name}")
   file(MAKE_DIRECTORY "${dir}")
+  set(flags --batch "--source-name=${abs}")
+  if(directives AND (tool STREQUAL "recgen" OR tool STREQUAL "pagegen"))
+    list(APPEND flags --line-directives)
+  endif()
   set(outs "")
   foreach(ext IN LISTS exts)
     list(APPEND outs "${dir}/${base}${ext}")
@@ -51,7 +70,7 @@ function(pctools_generate tool name definition inext)
   add_custom_command(
     OUTPUT ${outs}
     COMMAND ${CMAKE_COMMAND} -E copy "${abs}" "${dir}/${base}${inext}"
-    COMMAND ${exe} "${base}"
+    COMMAND ${exe} ${flags} "${base}"
     WORKING_DIRECTORY "${dir}"
     DEPENDS "${abs}" ${exe_dep}
     COMMENT "${tool}: converting ${base}${inext}"
@@ -61,20 +80,20 @@ function(pctools_generate tool name definition inext)
   set(${var}_${name}_DIR "${dir}" PARENT_SCOPE)
 endfunction()
 
-# recgen_target(NAME DEFINITION)
+# recgen_target(NAME DEFINITION [NO_LINE_DIRECTIVES])
 # A record definition NAME.d: RECGEN_<NAME>_OUTPUTS holds the header,
 # allocation, external and initialization files (.dh .da .dx .di),
 # RECGEN_<NAME>_DIR their directory.
 macro(recgen_target name definition)
-  pctools_generate(recgen ${name} ${definition} .d .dh .da .dx .di)
+  pctools_generate(recgen ${name} ${definition} .d .dh .da .dx .di ${ARGN})
 endmacro()
 
-# pagegen_target(NAME DEFINITION)
+# pagegen_target(NAME DEFINITION [NO_LINE_DIRECTIVES])
 # A page definition NAME.p: PAGEGEN_<NAME>_OUTPUTS holds the header,
 # allocation, external and initialization files (.ph .pa .px .pi),
 # PAGEGEN_<NAME>_DIR their directory.
 macro(pagegen_target name definition)
-  pctools_generate(pagegen ${name} ${definition} .p .ph .pa .px .pi)
+  pctools_generate(pagegen ${name} ${definition} .p .ph .pa .px .pi ${ARGN})
 endmacro()
 
 # topicgen_target(NAME SOURCE)

@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "iol.h"
 
@@ -62,6 +63,35 @@ extern const char* gen_cursor;               // scan position inside gen_line
 extern std::int16_t gen_lineno;              // physical lines read; 0 = none yet
 extern bool gen_eof;                         // the input is used up
 extern bool gen_rawmode;                     // lines only trimmed (profiles with rawmode)
+// Where the lines stand in the definition as an editor counts them (a line
+// ends at a line feed only, never at a byte 138, which the reader also takes
+// as a line end): the line on which the current logical line begins, and
+// the line of the physical line last read. 0 before the first line.
+extern std::int32_t gen_firstline;
+extern std::int32_t gen_lastline;
+
+// ---- Linux options ------------------------------------------------------------
+
+// --batch: no banner, no key wait, every report as "FILE:LINE: error: ...".
+extern bool gen_batch;
+// --line-directives: the copied code section carries #line directives that
+// point the C compiler at the definition's own lines.
+extern bool gen_linedirs;
+// --source-name=FILE: the name that reports and directives show instead of
+// the input name (a build that converts a staged copy names the original).
+extern std::string gen_srcname;
+// The help lines of the three options, for --help.
+extern const char* const gen_optionhelp[3];
+
+// Takes the options before the basename into the three settings above and
+// answers the positional arguments as an argument vector of old (argv[0]
+// first, a null pointer last). An option error is reported as the usage
+// error is: the banner (not under --batch), "? " and the message, status 1.
+std::vector<char*> gen_options(const gen_profile& profile, int argc, char** argv);
+
+// The name of the definition as reports and directives show it: the
+// --source-name, else the input name as built from the command line.
+const std::string& gen_shownname();
 
 // ---- program frame ------------------------------------------------------------
 
@@ -80,6 +110,12 @@ void gen_start(const gen_profile& profile);
 // gen_close keeps it. Returns only on success.
 void gen_open(int argc, char** argv);
 
+// The basename of a command-line argument: the argument itself, or, when
+// it ends with the input extension ext (letter case ignored) and the name
+// with ext added once more does not exist, the argument without it, so that
+// "recgen part.d" converts part.d while a file named part.d.d still wins.
+std::string gen_basename(const char* arg, const char* ext);
+
 // The usage line, then exit status 1 without a key wait.
 [[noreturn]] void gen_usage();
 
@@ -90,6 +126,20 @@ void gen_close();
 // The message, with the line number, the line and a key wait once a line
 // has been read; then gen_abandon.
 [[noreturn]] void gen_error(const char* message);
+
+// The report of --batch: "FILE:LINE: error: MESSAGE" (the message without
+// its "? ") and the line as the ordinary report shows it, or
+// "FILE: error: MESSAGE" before any line; nothing is allocated.
+void gen_batchreport(const char* message);
+
+// The input could not be opened: the report (under --batch with the
+// system's reason), then exit status 1 with nothing to delete.
+[[noreturn]] void gen_openfail();
+
+// One line of the code section into the initialization file, behind a
+// #line directive when --line-directives is on and the compiler's count
+// would otherwise differ from the line where the text begins.
+void gen_codeline();
 
 // Closes the input and every output; jmp_abort then deletes the outputs
 // created so far and ends with status 1.

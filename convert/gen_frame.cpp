@@ -38,13 +38,15 @@ const char gen_writemsg[] = "? Error writing output file";
 
 void gen_start(const gen_profile& profile) {
     gen_prof = &profile;
+    if (gen_batch) return;
     vid_putline(profile.banner);
     vid_putline(profile.notice);
 }
 
 int gen_main(const gen_profile& profile, int argc, char** argv, void (*driver)()) {
+    std::vector<char*> args = gen_options(profile, argc, argv);
     gen_start(profile);
-    gen_open(argc, argv);
+    gen_open(static_cast<int>(args.size()) - 1, args.data());
     driver();
     gen_close();
     jmp_term();
@@ -59,9 +61,11 @@ void gen_usage() {
 void gen_open(int argc, char** argv) {
     if (argc != 2) gen_usage();
 
-    gen_base = argv[1];
+    gen_base = gen_basename(argv[1], gen_prof->inext);
     gen_inname = gen_base + gen_prof->inext;
     gen_lineno = 0;
+    gen_firstline = 0;
+    gen_lastline = 0;
     gen_rawmode = false;
     gen_eof = false;
     gen_line[0] = '\0';
@@ -73,7 +77,7 @@ void gen_open(int argc, char** argv) {
     }
 
     iol_clear(&gen_input);
-    if (iol_openr(&gen_input, gen_inname.c_str()) < 0) jmp_fatal("? Error opening input file");
+    if (iol_openr(&gen_input, gen_inname.c_str()) < 0) gen_openfail();
 
     // An output name that leads to the definition itself (a symbolic or a
     // hard link) would empty it when the output is created: refused with
@@ -100,6 +104,10 @@ void gen_close() {
 }
 
 void gen_error(const char* message) {
+    if (gen_batch) {
+        gen_batchreport(message);
+        gen_abandon();
+    }
     vid_putline(message);
     if (gen_lineno != 0) {
         vid_puts("  in line ");

@@ -15,8 +15,14 @@ const char* gen_cursor = gen_line;
 std::int16_t gen_lineno = 0;
 bool gen_eof = false;
 bool gen_rawmode = false;
+std::int32_t gen_firstline = 0;
+std::int32_t gen_lastline = 0;
 
 namespace {
+
+// The physical line last read ended at a byte 138: the next one goes on in
+// the same line of the definition as an editor shows it.
+bool gen_midline = false;
 
 // The heap values of gen_getstr. They are handed out as plain pointers and
 // live until the program ends, or until a process that runs one session
@@ -49,6 +55,11 @@ std::int16_t gen_getline() {
             return 1;
         }
         gen_lineno = static_cast<std::int16_t>(gen_lineno + 1);
+        gen_lastline = gen_lastline == 0 ? 1 : gen_lastline + (gen_midline ? 0 : 1);
+        if (!continued) gen_firstline = gen_lastline;
+        // The byte that ended the line is the last one kept unless the line
+        // was cut; a cut line is taken to end at a line feed.
+        gen_midline = n < room && static_cast<unsigned char>(at[n - 1]) == 138;
 
         if (gen_rawmode && gen_prof->rawmode) {
             str_trim(at, nullptr);

@@ -307,6 +307,6 @@ void pg_copycode() {
     while (gen_getline() == 0) {
         if (first) gen_puts(gen_init, "/* Inline code. */\n");
         first = false;
-        gen_put(gen_init, {gen_line, "\n"});
+        gen_codeline();
     }
 }

@@ -18,6 +18,11 @@
 // that must run on every exit path.
 void plat_start();
 
+// The system's reason for the failure of the platform call just made (an
+// open that answered -1, say) as a short text ("No such file or directory");
+// the text stays valid until the next call of this function.
+const char* plat_errtext();
+
 // ---- screen --------------------------------------------------------------
 
 constexpr int plat_rows = 25;
@@ -43,6 +48,10 @@ void plat_set_cursor(int row, int col);
 
 void plat_render_glyph(std::uint8_t byte);  // a byte written as a glyph
 void plat_render_glyphs(const std::uint8_t* bytes, std::size_t n);  // n of them in a row
+// Text that is no screen content (a file name in a report that editors
+// read): its bytes from 0x80 up go out as they are, so a UTF-8 name stays
+// itself; control bytes still show as their glyphs. No screen row wraps it.
+void plat_render_text(const char* text, std::size_t n);
 void plat_render_newline();                 // the cursor went to the next row
 void plat_render_cr();                      // carriage return (dropped before LF)
 enum class plat_motion { left, up, right };

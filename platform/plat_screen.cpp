@@ -155,6 +155,18 @@ void plat_render_glyph(std::uint8_t byte) {
     maybe_drain();
 }
 
+void plat_render_text(const char* text, std::size_t n) {
+    if (n == 0) return;
+    release_cr();
+    std::string& out = sink();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto byte = static_cast<std::uint8_t>(text[i]);
+        if (byte < 0x20 || byte == 0x7F) out += glyph_table[byte];
+        else out += static_cast<char>(byte);
+    }
+    maybe_drain();
+}
+
 void plat_render_glyphs(const std::uint8_t* bytes, std::size_t n) {
     if (n == 0) return;
     release_cr();

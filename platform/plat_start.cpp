@@ -1,6 +1,8 @@
 // Start-up of the Linux layer, its exit-path duties, and the seam's fault
 // questions.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -62,3 +64,9 @@ void plat_start() {
 bool plat_alloc_fault() { return plat_hooks.alloc_fault != nullptr && plat_hooks.alloc_fault(); }
 
 bool plat_write_fault() { return plat_hooks.write_fault != nullptr && plat_hooks.write_fault(); }
+
+const char* plat_errtext() {
+    // strerror_r's GNU form answers a text that may be its own static one.
+    static char text[128];
+    return strerror_r(errno, text, sizeof text);
+}

@@ -174,5 +174,5 @@ void rg_wrkeys() {
 
 void rg_copycode() {
     gen_puts(gen_init, "/* Inline code. */\n");
-    while (gen_getline() == 0) gen_put(gen_init, {gen_line, "\n"});
+    while (gen_getline() == 0) gen_codeline();
 }

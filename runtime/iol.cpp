@@ -357,10 +357,10 @@ std::int32_t iol_getlinechk(iol_file* f, std::string& out) {
     return consumed > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(consumed);
 }
 
-std::int16_t iol_seek(iol_file* f, std::int32_t position) {
+std::int16_t iol_seek(iol_file* f, std::int64_t position) {
     // A write stream's waiting bytes would be dropped unwritten.
     if (f->pos < 0) return -1;
-    if (plat_seek(f->handle, position) < 0) return -1;
+    if (plat_seek(f->handle, static_cast<long>(position)) < 0) return -1;
     f->count = 0;
     f->pos = 0;
     if (read_ahead* a = ahead_of(f)) {

@@ -29,7 +29,8 @@ std::int16_t iol_openr(iol_file* f, const char* name);
 std::int16_t iol_openw(iol_file* f, const char* name);
 std::int16_t iol_opena(iol_file* f, const char* name);
 std::int16_t iol_gets(iol_file* f, char* out, std::uint16_t size);
-std::int16_t iol_seek(iol_file* f, std::int32_t position);
+// Positions are 64-bit: a source of more than 2 GiB is read anywhere.
+std::int16_t iol_seek(iol_file* f, std::int64_t position);
 std::int16_t iol_write(iol_file* f, const void* data, std::uint16_t n);
 std::int16_t iol_flush(iol_file* f);
 std::int16_t iol_puts(iol_file* f, const char* text);

@@ -138,8 +138,8 @@ void jmp_stdargs(int argc, char** argv, const jmp_about& about) {
         for (const char* line : about.usage) { put(line); put("\n"); }
         put("\nOptions:\n");
         for (const char* line : about.options) { put(line); put("\n"); }
-        put("  --help             show this help and exit\n");
-        put("  --version          show the version and exit\n");
+        put("  --help               show this help and exit\n");
+        put("  --version            show the version and exit\n");
         put("\nManual pages: man 1 ");
         put(about.name);
         if (about.format_page != nullptr) {

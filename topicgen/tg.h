@@ -37,6 +37,7 @@ struct tg_page {
     std::uint32_t first_tag; // numbers within the passage from 1; 0 when none
     std::uint32_t last_tag;
     std::int64_t offset;     // help file offset of its first text line
+    std::int32_t line;       // source line of the line opening the page
 };
 
 struct tg_passage {
@@ -61,6 +62,7 @@ extern std::vector<std::unique_ptr<tg_passage>> tg_passages;
 extern std::int64_t tg_namesum;     // sum of the passage name lengths
 extern std::string tg_line;         // the line last read, as cleaned by tg_getline
 extern std::int16_t tg_lineno;      // lines read so far, in all passes
+extern std::int32_t tg_srcline;     // the source line last read (reports of --batch)
 extern std::int64_t tg_srcpos;      // help source bytes consumed by those lines
 extern char tg_curname[tg_namesize]; // the passage most recently begun
 extern std::string tg_inname;       // help source name
@@ -69,6 +71,12 @@ extern iol_file tg_input;
 
 extern const char tg_banner[];
 extern const char* const tg_usagetext[6];  // one entry a line, "" an empty one
+
+// Linux options: --batch (no banner, reports as "FILE:LINE: error: ...")
+// and --source-name=FILE (the help source's name to show in them).
+extern bool tg_batch;
+extern std::string tg_srcname;
+extern const char* const tg_optionhelp[2];
 
 // ---- the run -------------------------------------------------------------------
 
@@ -79,9 +87,26 @@ int tg_main(int argc, char** argv);
 void tg_open(int argc, char** argv);
 
 // The next line of the help source into tg_line, cleaned: bit 7 cleared, cut
-// at the first CR or LF, trailing blanks removed. The bytes consumed, 0 at
-// the end of the source.
+// at the first CR, LF or NUL, trailing blanks removed. A line of any length
+// is read, but tg_line keeps only the first tg_keep bytes of its text; the
+// rest waits in the source for tg_linerest, or is passed over by the next
+// read. The bytes consumed so far, 0 at the end of the source.
+constexpr std::size_t tg_keep = 65536;
 std::int32_t tg_getline();
+// Whether the line read has more text than tg_line holds.
+bool tg_linemore();
+// Hands the rest of the line's text to take(ctx, text, n), in pieces.
+void tg_linerest(void (*take)(void* ctx, const char* text, std::size_t n), void* ctx);
+// Passes over whatever is left of the line read, so that tg_srcpos stands
+// at the start of the next one.
+void tg_endline();
+// Passes over the next line without counting it: the bytes consumed, 0 at
+// the end of the source.
+std::int64_t tg_passline();
+// Moves the read position of the help source (64-bit); false on failure.
+bool tg_seek(std::int64_t position);
+// Forgets every byte held for a source that is no longer open.
+void tg_linereset();
 
 // The error report: both files closed, the help file deleted, the message
 // and where it happened on the console, exit status 1.

@@ -1,6 +1,9 @@
 // topicgen: the command line and the files, the line reader, the error
 // report, and the reading pass that builds the passage list.
+#include <charconv>
 #include <cstring>
+#include <span>
+#include <strings.h>
 
 #include "plat.h"
 #include "tg.h"
@@ -9,6 +12,9 @@ std::vector<std::unique_ptr<tg_passage>> tg_passages;
 std::int64_t tg_namesum = 0;
 std::string tg_line;
 std::int16_t tg_lineno = 0;
+std::int32_t tg_srcline = 0;
+bool tg_batch = false;
+std::string tg_srcname;
 std::int64_t tg_srcpos = 0;
 char tg_curname[tg_namesize] = "";
 std::string tg_inname;
@@ -23,6 +29,11 @@ const char* const tg_usagetext[6] = {
     "",
     "The second usage adds an input extension of .HSC",
     "and an output extension of .HLP.",
+};
+
+const char* const tg_optionhelp[2] = {
+    "  --batch              no banner, reports as FILE:LINE: error: MESSAGE",
+    "  --source-name=FILE   the help source's name to show in reports",
 };
 
 namespace {
@@ -52,19 +63,77 @@ void tg_reset() {
     tg_namesum = 0;
     std::string().swap(tg_line);  // every run grows its own line buffer
     tg_lineno = 0;
+    tg_srcline = 0;
     tg_srcpos = 0;
     tg_curname[0] = '\0';
 }
 
 const jmp_resetter tg_resetter(tg_reset);
 
+constexpr jmp_opt tg_opts[] = {
+    {"batch"},
+    {"source-name", 0, true},
+};
+
+void tg_banners() {
+    if (tg_batch) return;
+    vid_putline(tg_banner);
+    vid_putline(tg_notice);
+}
+
+// The options before the names; an option error is reported as the usage
+// error is (after the banner), with status 1.
+std::vector<char*> tg_options(int argc, char** argv) {
+    tg_batch = false;
+    tg_srcname.clear();
+    const jmp_optresult r =
+        jmp_options(argc, argv, std::span<const jmp_opt>(tg_opts), [](const jmp_opt& o, const char* value) {
+            if (std::strcmp(o.name, "batch") == 0) {
+                tg_batch = true;
+                return true;
+            }
+            if (value[0] == '\0') return false;  // --source-name= names nothing
+            tg_srcname = value;
+            return true;
+        });
+    if (r.first < 0) {
+        tg_banners();
+        vid_putline(("? " + r.error).c_str());
+        jmp_abort();
+    }
+    return jmp_positional(argc, argv, r.first);
+}
+
+// The pieces of a --batch report go straight to the console's output, never
+// through the screen, so that a report line is not wrapped at the screen's
+// width and an editor reads it whole.
+void tg_say(const char* text) { plat_render_text(text, std::strlen(text)); }
+
+const std::string& tg_shownname() { return tg_srcname.empty() ? tg_inname : tg_srcname; }
+
+// A report made before any line is read: "? " and the message, or under
+// --batch "FILE: error: " and the message (with the system's reason when
+// one is given); exit status 1.
+[[noreturn]] void tg_fail(const char* message, const char* reason = nullptr) {
+    if (!tg_batch) jmp_fatal((std::string("? ") + message).c_str());
+    tg_say(tg_shownname().c_str());
+    tg_say(": error: ");
+    tg_say(message);
+    if (reason != nullptr) {
+        tg_say(": ");
+        tg_say(reason);
+    }
+    plat_render_newline();
+    jmp_abort();
+}
+
 }  // namespace
 
 int tg_main(int argc, char** argv) {
     tg_reset();
-    vid_putline(tg_banner);
-    vid_putline(tg_notice);
-    tg_open(argc, argv);
+    std::vector<char*> args = tg_options(argc, argv);
+    tg_banners();
+    tg_open(static_cast<int>(args.size()) - 1, args.data());
     tg_read();
     const std::int64_t size = tg_layout();
     tg_write();
@@ -78,62 +147,60 @@ void tg_open(int argc, char** argv) {
         tg_inname = argv[1];
         tg_outname = argv[2];
     } else if (argc == 2) {
-        tg_inname = std::string(argv[1]) + ".hsc";
-        tg_outname = std::string(argv[1]) + ".hlp";
+        // A basename typed with its extension ("help.hsc", as completion
+        // gives it) is taken without it, unless help.hsc.hsc exists.
+        std::string base = argv[1];
+        if (base.size() > 4 && strcasecmp(base.c_str() + base.size() - 4, ".hsc") == 0 &&
+            !plat_exists((base + ".hsc").c_str()))
+            base.resize(base.size() - 4);
+        tg_inname = base + ".hsc";
+        tg_outname = base + ".hlp";
     } else {
         tg_usage();
     }
     iol_clear(&tg_input);
-    if (iol_openr(&tg_input, tg_inname.c_str()) < 0) jmp_fatal("? Error opening input file");
+    tg_linereset();
+    if (iol_openr(&tg_input, tg_inname.c_str()) < 0) tg_fail("Error opening input file", plat_errtext());
     if (tg_outname.find(".hsc") != std::string::npos ||
         tg_outname.find(".HSC") != std::string::npos) {
         iol_close(&tg_input);
-        jmp_fatal("? Cannot create \".HSC\" extension");
+        tg_fail("Cannot create \".HSC\" extension");
     }
     // Creating the help source itself (the same name, or a link to it)
     // would truncate it before a line was read.
     if (plat_samefile(tg_input.handle, tg_outname.c_str()) || tg_outopen(tg_outname.c_str()) < 0) {
         iol_close(&tg_input);
-        jmp_fatal("? Error opening output file");
+        tg_fail("Error opening output file");
     }
-}
-
-std::int32_t tg_getline() {
-    const std::int32_t n = iol_getlinechk(&tg_input, tg_line);
-    tg_lineno = static_cast<std::int16_t>(tg_lineno + 1);
-    if (n == iol_nomem) tg_nomem();
-    if (n < 0) tg_error("error reading input file");
-    tg_srcpos += n;
-    // Bit 7 goes before the line end is looked for, so 0x8D ends a line as
-    // a CR does. A line of plain ASCII (the common case) only needs its end
-    // found.
-    const std::size_t size = tg_line.size();
-    unsigned high = 0;
-    for (const char c : tg_line) high |= static_cast<unsigned char>(c);
-    std::size_t end = 0;
-    if ((high & 0x80) == 0) {
-        end = size;
-        for (const char stop : {'\r', '\n', '\0'}) {
-            const void* at = std::memchr(tg_line.data(), stop, end);
-            if (at != nullptr) end = static_cast<std::size_t>(static_cast<const char*>(at) - tg_line.data());
-        }
-    } else {
-        for (; end < size; ++end) {
-            const char c = static_cast<char>(tg_line[end] & 0x7F);
-            if (c == '\r' || c == '\n' || c == '\0') break;
-            tg_line[end] = c;
-        }
-    }
-    while (end > 0 && tg_line[end - 1] == ' ') --end;
-    tg_line.resize(end);
-    return n;
 }
 
 void tg_error(const char* message) {
     tg_shut();
+    const auto first = static_cast<std::uint8_t>(message[0] >= 'a' && message[0] <= 'z' ? message[0] - 'a' + 'A'
+                                                                                      : message[0]);
+    if (tg_batch) {
+        tg_say(tg_shownname().c_str());
+        if (tg_srcline != 0) {
+            char digits[12];
+            const char* end = std::to_chars(digits, digits + sizeof digits, tg_srcline).ptr;
+            tg_say(":");
+            plat_render_text(digits, static_cast<std::size_t>(end - digits));
+        }
+        tg_say(": error: ");
+        const char upper = static_cast<char>(first);
+        plat_render_text(&upper, 1);
+        tg_say(message + 1);
+        plat_render_newline();
+        if (tg_srcline != 0) {
+            tg_say("  \"");
+            plat_render_glyphs(reinterpret_cast<const std::uint8_t*>(tg_line.data()), tg_line.size());
+            tg_say("\"");
+            plat_render_newline();
+        }
+        jmp_abort();
+    }
     vid_puts("? ");
-    vid_putc(static_cast<std::uint8_t>(message[0] >= 'a' && message[0] <= 'z' ? message[0] - 'a' + 'A'
-                                                                            : message[0]));
+    vid_putc(first);
     vid_puts(message + 1);
     vid_nl();
     vid_puts("  in line ");
@@ -151,7 +218,7 @@ void tg_error(const char* message) {
 
 void tg_writefail() {
     tg_shut();
-    jmp_fatal("? Error writing output file");
+    tg_fail("Error writing output file");
 }
 
 bool tg_iscommand(const char* word, const char** cursor) {
@@ -165,40 +232,87 @@ bool tg_iscommand(const char* word, const char** cursor) {
 
 namespace {
 
-// The tag marks of a text line: each pair becomes a tag of the passage, and
-// the marks leave the line. The line is checked whole before it changes, so
-// that a report shows it as it was read.
-void tg_marks(tg_passage& p, tg_page& page) {
-    if (tg_line.find(tg_tagmark) == std::string::npos) return;
-    const std::size_t n = tg_line.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (tg_line[i] != tg_tagmark) continue;
-        const std::size_t close = tg_line.find(tg_tagmark, i + 1);
-        if (close == std::string::npos) tg_error("ending tag mark not found");
-        if (close == i + 1) tg_error("zero length tag");
-        i = close;
-    }
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (tg_line[i] != tg_tagmark) {
-            tg_line[out++] = tg_line[i];
-            continue;
+// The tag marks of a text line, met in its text piece by piece: each pair
+// becomes a tag of the passage, and the length of the line without its
+// marks comes out. The line is checked whole before a failure to make a tag
+// record is reported, so that a fault in the marks is reported first, with
+// the line as it was read.
+class tg_markscan {
+public:
+    tg_markscan(tg_passage& p, tg_page& page) : p_(p), page_(page) {}
+
+    void feed(const char* text, std::size_t n) {
+        for (;;) {
+            const void* m = std::memchr(text, tg_tagmark, n);
+            const std::size_t run = m == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(m) - text);
+            chars(text, run);
+            if (m == nullptr) return;
+            mark();
+            text += run + 1;
+            n -= run + 1;
         }
-        const std::size_t close = tg_line.find(tg_tagmark, i + 1);
-        tg_tag* tag = jmp_append(p.tags);
-        if (tag == nullptr) tg_nomem();
-        ++p.tag_count;
-        tag->row = static_cast<std::uint8_t>(page.lines);
-        tag->column = static_cast<std::uint32_t>(out + 1);
-        tag->length = static_cast<std::uint32_t>(close - i - 1);
-        tag->page = p.page_count;
-        if (page.first_tag == 0) page.first_tag = p.tag_count;
-        page.last_tag = p.tag_count;
-        for (std::size_t k = i + 1; k < close; ++k) tg_line[out++] = tg_line[k];
-        i = close;
     }
-    tg_line.resize(out);
-}
+
+    // The length of the line without marks (its trailing blanks are not
+    // part of it); a fault in the marks, or no memory, is reported here.
+    std::int64_t finish() {
+        if (fault_ == nullptr && inside_) fault_ = "ending tag mark not found";
+        if (fault_ != nullptr) tg_error(fault_);
+        if (nomem_) tg_nomem();
+        return out_;
+    }
+
+private:
+    // Text between marks. Blanks at its end count only once more text follows.
+    void chars(const char* text, std::size_t n) {
+        std::size_t k = n;
+        while (k > 0 && text[k - 1] == ' ') --k;
+        if (k == 0) {
+            blanks_ += static_cast<std::int64_t>(n);
+            return;
+        }
+        out_ += blanks_ + static_cast<std::int64_t>(k);
+        blanks_ = static_cast<std::int64_t>(n - k);
+    }
+
+    void mark() {
+        out_ += blanks_;
+        blanks_ = 0;
+        if (fault_ != nullptr) return;
+        if (!inside_) {
+            inside_ = true;
+            start_ = out_;
+            return;
+        }
+        inside_ = false;
+        if (out_ == start_) {
+            fault_ = "zero length tag";
+            return;
+        }
+        if (nomem_) return;
+        tg_tag* tag = jmp_append(p_.tags);
+        if (tag == nullptr) {
+            nomem_ = true;
+            return;
+        }
+        ++p_.tag_count;
+        tag->row = static_cast<std::uint8_t>(page_.lines);
+        tag->column = static_cast<std::uint32_t>(start_ + 1);
+        tag->length = static_cast<std::uint32_t>(out_ - start_);
+        tag->page = p_.page_count;
+        if (page_.first_tag == 0) page_.first_tag = p_.tag_count;
+        page_.last_tag = p_.tag_count;
+    }
+
+    tg_passage& p_;
+    tg_page& page_;
+    std::int64_t out_ = 0;     // characters so far, the blanks held back not counted
+    std::int64_t blanks_ = 0;  // blanks that end the text so far
+    bool inside_ = false;      // an opening mark is waiting for its close
+    std::int64_t start_ = 0;   // where the text of that tag starts
+    const char* fault_ = nullptr;
+    bool nomem_ = false;
+};
 
 // A $tag line: the first tag of the passage still waiting gets its words.
 void tg_define(tg_passage& p, const char* cursor) {
@@ -215,9 +329,11 @@ void tg_define(tg_passage& p, const char* cursor) {
 
 // One page of the passage; false when it was the passage's last.
 bool tg_page_read(tg_passage& p) {
+    tg_endline();  // the page starts after the whole line that opens it
     tg_page* page = jmp_append(p.pages);
     if (page == nullptr) tg_nomem();
     page->source = tg_srcpos;
+    page->line = tg_srcline;
     ++p.page_count;
     bool more = false;
     for (;;) {
@@ -236,9 +352,12 @@ bool tg_page_read(tg_passage& p) {
         }
         ++page->lines;
         if (page->lines > tg_maxlines) tg_error("page is more than 21 lines long");
-        tg_marks(p, *page);
-        const std::size_t len = tg_line.size();
-        page->bytes += static_cast<std::int64_t>(len) + 2;
+        tg_markscan scan(p, *page);
+        scan.feed(tg_line.data(), tg_line.size());
+        tg_linerest([](void* s, const char* text, std::size_t n) { static_cast<tg_markscan*>(s)->feed(text, n); },
+                    &scan);
+        const std::int64_t len = scan.finish();
+        page->bytes += len + 2;
         if (len > p.widest) p.widest = static_cast<std::uint32_t>(len);
     }
     if (page->lines > p.most_lines) p.most_lines = page->lines;

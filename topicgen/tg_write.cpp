@@ -72,35 +72,76 @@ void tg_putf(const char* format, A... args) {
     tg_put(buf);
 }
 
+// A text line longer than tg_line holds, copied in pieces without its tag
+// marks; blanks at the end of what has come so far go out only once more
+// text follows them, since the line's trailing blanks are not part of it.
+class tg_linecopy {
+public:
+    void feed(const char* text, std::size_t n) {
+        for (;;) {
+            const void* m = std::memchr(text, tg_tagmark, n);
+            const std::size_t run = m == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(m) - text);
+            std::size_t k = run;
+            while (k > 0 && text[k - 1] == ' ') --k;
+            if (k == 0) {
+                blanks_ += run;
+            } else {
+                put_blanks();
+                tg_put(text, k);
+                blanks_ = run - k;
+            }
+            if (m == nullptr) return;
+            put_blanks();  // a mark ends no line: the blanks before it are text
+            text += run + 1;
+            n -= run + 1;
+        }
+    }
+
+private:
+    void put_blanks() {
+        char blanks[256];
+        std::memset(blanks, ' ', sizeof blanks);
+        while (blanks_ > 0) {
+            const std::size_t k = blanks_ < sizeof blanks ? blanks_ : sizeof blanks;
+            tg_put(blanks, k);
+            blanks_ -= k;
+        }
+    }
+
+    std::size_t blanks_ = 0;
+};
+
 // The text lines of one page, copied again from the help source.
 void tg_copy(const tg_page& g) {
+    tg_endline();
     // The next page usually starts a line or two further on (after a $page
     // line, or an $end and a header line): those are read over, which keeps
     // the stream's read-ahead, and nothing of them is kept. Anything else,
     // and a line that overshoots the page's start, ends in a seek.
-    while (tg_srcpos < g.source && g.source - tg_srcpos <= tg_skipmax) {
-        char none[1];
-        const std::int16_t n = iol_gets(&tg_input, none, sizeof none);
-        if (n <= 0) break;
-        tg_srcpos += n;
-    }
-    if (tg_srcpos != g.source) {
-        if (g.source > INT32_MAX || iol_seek(&tg_input, static_cast<std::int32_t>(g.source)) != 0)
-            tg_error("error seeking to page text");
-        tg_srcpos = g.source;
-    }
+    while (tg_srcpos < g.source && g.source - tg_srcpos <= tg_skipmax)
+        if (tg_passline() == 0) break;
+    if (tg_srcpos != g.source && !tg_seek(g.source)) tg_error("error seeking to page text");
+    tg_srcline = g.line;
     for (std::uint16_t done = 0; done < g.lines;) {
         // A source that ends early, or changed since it was read, no longer
         // holds the text the offsets were computed from.
         if (tg_getline() == 0) tg_error("error reading input file");
         if (tg_iscommand("$tag")) continue;
-        if (tg_line.find(tg_tagmark) != std::string::npos) {
-            std::size_t out = 0;
-            for (const char c : tg_line)
-                if (c != tg_tagmark) tg_line[out++] = c;
-            tg_line.resize(out);
+        if (tg_linemore()) {
+            tg_linecopy copy;
+            copy.feed(tg_line.data(), tg_line.size());
+            tg_linerest([](void* c, const char* text, std::size_t n) { static_cast<tg_linecopy*>(c)->feed(text, n); },
+                        &copy);
+            tg_put("\r\n", 2);
+        } else {
+            if (tg_line.find(tg_tagmark) != std::string::npos) {
+                std::size_t out = 0;
+                for (const char c : tg_line)
+                    if (c != tg_tagmark) tg_line[out++] = c;
+                tg_line.resize(out);
+            }
+            tg_putline(tg_line);
         }
-        tg_putline(tg_line);
         ++done;
     }
 }

@@ -4,7 +4,7 @@
 #include "tg.h"
 
 int main(int argc, char** argv) {
-    jmp_stdargs(argc, argv, {"topicgen", tg_banner, tg_usagetext, {}, "pctools-helpsrc"});
+    jmp_stdargs(argc, argv, {"topicgen", tg_banner, tg_usagetext, tg_optionhelp, "pctools-helpsrc"});
     jmp_init();
     return tg_main(argc, argv);
 }

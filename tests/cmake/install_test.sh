@@ -164,8 +164,10 @@ line=$(grep -n '^recsiz=12a$' "$def" | cut -d: -f1)
 [ -n "$line" ] || fail "could not break the definition"
 for attempt in 1 2; do
   build_app "$b1" && fail "a broken definition built (attempt $attempt)"
-  grep -qx '? Illegal number' "$b1.log" || { cat "$b1.log"; fail "no '? Illegal number' in the build log"; }
-  grep -qx "  in line $line:" "$b1.log" || { cat "$b1.log"; fail "no line report in the build log"; }
+  # The generator functions run the converters with --batch: one report
+  # line naming the definition in the source tree and its line.
+  grep -qxF "$def:$line: error: Illegal number" "$b1.log" ||
+    { cat "$b1.log"; fail "no '$def:$line: error: Illegal number' in the build log"; }
   grep -qx ' <recsiz=12a>' "$b1.log" || { cat "$b1.log"; fail "no line text in the build log"; }
   left=$(cd "$b1/recgen_Cust" && ls | grep -v '^cust\.d$')
   [ -z "$left" ] || fail "a failed conversion left $left behind"
@@ -177,17 +179,16 @@ for ext in dh da dx di; do
 done
 
 # And a help source with a blank line after its first passage: the report
-# names the line and the passage, and no help file is left.
+# names the source file and its line, and no help file is left.
 hsc=$work/src/help.hsc
 [ -d "$b1/topicgen_Help" ] || fail "no topicgen_Help directory in the downstream build"
 cp "$hsc" "$work/help.hsc.good"
 end=$(grep -n '^\$end$' "$hsc" | head -1 | cut -d: -f1)
-passage=$(sed -n '1s/^\$\([^ ]*\).*/\1/p' "$hsc")
 sed "${end}a\\
 " "$work/help.hsc.good" > "$hsc"
 build_app "$b1" && fail "a broken help source built"
-grep -qx "? Passage name must start with '\$'" "$b1.log" || { cat "$b1.log"; fail "no topicgen message in the build log"; }
-grep -qx "  in line $((end + 1)), passage \"$passage\":" "$b1.log" || { cat "$b1.log"; fail "no topicgen line report"; }
+grep -qxF "$hsc:$((end + 1)): error: Passage name must start with '\$'" "$b1.log" ||
+  { cat "$b1.log"; fail "no topicgen report of $hsc:$((end + 1)) in the build log"; }
 [ ! -e "$b1/topicgen_Help/help.hlp" ] || fail "a failed help compile left help.hlp behind"
 cp "$work/help.hsc.good" "$hsc"
 build_app "$b1" || { cat "$b1.log"; fail "the build after fixing the help source"; }

@@ -177,6 +177,57 @@ TEST_F(frame, successful_close_keeps_the_four_outputs) {
 // same texts and numbers: pieces of every length from none to past the
 // short-copy sizes, numbers of every sign and width, lines that cross the
 // end of a block, and declarations into both declaration files.
+// A basename typed with the input extension (any letter case) is taken
+// without it, unless the name with the extension added again exists.
+TEST_F(frame, a_basename_typed_with_its_extension) {
+    write_file(dir / "t.d", "");
+    write_file(dir / "u.d", "");
+    write_file(dir / "u.d.d", "");
+    const std::string d = dir.string() + "/";
+    struct name_case {
+        std::string arg, base;
+    } cases[] = {
+        {d + "t.d", d + "t"},     {d + "t.D", d + "t"},       {d + "t", d + "t"},
+        {d + "u.d", d + "u.d"},   {d + "none.d", d + "none"}, {d + "t.p", d + "t.p"},
+        {".d", ".d"},             {d + "t.dd", d + "t.dd"},
+    };
+    for (const name_case& c : cases) EXPECT_EQ(gen_basename(c.arg.c_str(), ".d"), c.base) << c.arg;
+}
+
+// The code section behind #line directives: one before the first line, one
+// after a continued line, none where the count goes on; the name is quoted
+// as a C string.
+TEST_F(frame, line_directives_follow_the_definition_lines) {
+    input("one &\ntwo\nthree\n\nfour \x8a" "five\nsix\n");
+    open();
+    gen_linedirs = true;
+    gen_srcname = "src/a\"b\\c\td.d";
+    while (gen_getline() == 0) gen_codeline();
+    gen_close();
+    jmp_term();
+    running = false;
+    const std::string name = "\"src/a\\\"b\\\\c\\011d.d\"";
+    EXPECT_EQ(read_file(dir / "t.di"), "#line 1 " + name + "\none two\n#line 3 " + name + "\nthree\n\nfour\n#line 5 " +
+                                           name + "\nfive\nsix\n");
+    EXPECT_EQ(gen_lastline, 6);
+}
+
+// A line that ends with a backslash is spliced to the next by the compiler:
+// a directive that the numbering asks for waits until the splice has ended,
+// so that it never lands inside a macro.
+TEST_F(frame, a_directive_never_splits_a_spliced_line) {
+    input("#define M(a) a + &\n  1 \\\n  + 2\nint x = M(3);\n");
+    open();
+    gen_linedirs = true;
+    while (gen_getline() == 0) gen_codeline();
+    gen_close();
+    jmp_term();
+    running = false;
+    const std::string name = " \"" + base + ".d\"\n";
+    EXPECT_EQ(read_file(dir / "t.di"),
+              "#line 1" + name + "#define M(a) a +   1 \\\n  + 2\n#line 4" + name + "int x = M(3);\n");
+}
+
 TEST_F(frame, pieces_give_the_bytes_of_the_formatted_text) {
     input("line\n");
     open();

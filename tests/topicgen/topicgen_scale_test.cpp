@@ -116,4 +116,42 @@ TEST(topicgen_scale, memory_does_not_grow_with_the_text_and_time_stays_near_one_
 #endif
 }
 
+// One line of 100 MB (a tag at its end) needs no more memory than a source
+// of ordinary lines: the line is read, scanned and copied in pieces.
+TEST(topicgen_scale, a_line_of_100_MB_needs_the_memory_of_ordinary_lines) {
+    plat_test_reset();
+    test_support::scratch_dir scratch("topicgen_scale");
+    {
+        std::ofstream f(scratch / "ordinary.hsc", std::ios::binary);
+        f << "$a Ordinary lines\n";
+        for (int l = 0; l < 20; ++l) f << "line " << l << " " << std::string(70, 'o') << "\n";
+        f << "line 20 \x01tag\x01\n$tag file target\n$end\n";
+    }
+    {
+        std::ofstream f(scratch / "long.hsc", std::ios::binary);
+        f << "$a One long line\n";
+        const std::string block(1 << 20, 'l');
+        for (int i = 0; i < 100; ++i) f << block;
+        f << " \x01tag\x01\n$tag file target\n$end\n";
+    }
+    const figures ordinary = run_topicgen(scratch.path(), "ordinary");
+    const figures lng = run_topicgen(scratch.path(), "long");
+    ASSERT_EQ(ordinary.status, 0);
+    ASSERT_EQ(lng.status, 0);
+    // The width of the line and its tag, and the whole line at the end.
+    std::ifstream h(scratch / "long.hlp", std::ios::binary);
+    std::string head(200, '\0');
+    h.read(head.data(), static_cast<std::streamsize>(head.size()));
+    EXPECT_NE(head.find("\r\n$a 01 01 01 104857604 One long line\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\n01 104857602 03 01 file target\r\n"), std::string::npos) << head;
+    EXPECT_EQ(fs::file_size(scratch / "long.hlp"), head.find("lll") + 104857604 + 2);
+    h.seekg(-6, std::ios::end);
+    std::string tail(6, '\0');
+    h.read(tail.data(), 6);
+    EXPECT_EQ(tail, " tag\r\n");
+    std::printf("ordinary lines: peak RSS %ld KB; one line of 100 MB: peak RSS %ld KB, wall %.2f s\n",
+                ordinary.max_rss_kb, lng.max_rss_kb, lng.wall_seconds);
+    EXPECT_LE(lng.max_rss_kb, 2 * ordinary.max_rss_kb);
+}
+
 }  // namespace

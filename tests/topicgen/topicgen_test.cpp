@@ -1,6 +1,7 @@
 // topicgen run in-process: running out of memory at every allocation, a
 // failed write at every write, and help files whose counts and offsets
 // outgrow the digits of their fields, read back and checked offset by offset.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -164,32 +165,39 @@ TEST_F(topicgen_run, failed_write_at_every_write) {
 // A source that changes between the reading and the writing pass no longer
 // holds the text the offsets were computed from: shorter, or with a line of
 // another length, the run fails instead of writing a help file whose offsets
-// are wrong.
+// are wrong. The report counts the lines of all passes; under --batch it
+// names the line of the source where the text was looked for.
 TEST_F(topicgen_run, a_source_changed_between_the_passes_is_an_error) {
     struct change {
         const char* name;
         std::string now;
         std::string report;
+        std::string batch;  // after the source's name
     };
     const std::string before = "$a Title\nfirst line\nsecond line\n$page\nthird line\n";
     const std::vector<change> changes = {
         // Lines 1-7 are the reading pass (with its two ends of the source).
         {"cut short", "$a Title\nfirst line\n",
-         "? Error reading input file\n  in line 9, passage \"a\":\n  \"\"\n"},
+         "? Error reading input file\n  in line 9, passage \"a\":\n  \"\"\n",
+         ":3: error: Error reading input file\n  \"\"\n"},
         {"a line longer", "$a Title\nfirst line, longer\nsecond line\n$page\nthird line\n",
-         "? Error reading input file\n  in line 9, passage \"a\":\n  \"second line\"\n"},
+         "? Error reading input file\n  in line 9, passage \"a\":\n  \"second line\"\n",
+         ":3: error: Error reading input file\n  \"second line\"\n"},
     };
     for (const change& c : changes) {
-        SCOPED_TRACE(c.name);
-        source(before);
-        EXPECT_EXIT(
-            {
-                plat_test_reset();
-                plat_test_transcript_at_exit();
-                passes_around(c.now);
-            },
-            ExitedWithCode(1), testing::Eq(c.report));
-        EXPECT_EQ(entries(dir), std::set<std::string>{"h.hsc"});
+        for (const bool batch : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (batch ? ", --batch" : ""));
+            source(before);
+            EXPECT_EXIT(
+                {
+                    plat_test_reset();
+                    plat_test_transcript_at_exit();
+                    tg_batch = batch;
+                    passes_around(c.now);
+                },
+                ExitedWithCode(1), testing::Eq(batch ? src + c.batch : c.report));
+            EXPECT_EQ(entries(dir), std::set<std::string>{"h.hsc"});
+        }
     }
 }
 
@@ -310,6 +318,86 @@ TEST_F(topicgen_run, offsets_stay_right_past_every_field_width) {
         }
     }
     EXPECT_TRUE(wide_offset);
+}
+
+// ---- lines of any length -------------------------------------------------------
+
+// The help file of a source that is one passage "a" with one page of one
+// text line, whose text (marks removed) and tags (column, length) are given.
+std::string one_line_help(const std::string& text, const std::vector<std::pair<std::size_t, std::size_t>>& tags) {
+    auto num = [](std::size_t v, int width) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%0*zu", width, v);
+        return std::string(b);
+    };
+    const std::size_t n = tags.size();
+    std::string head = "$a " + num(1, 2) + " " + num(n, 2) + " 01 " + num(text.size(), 2) + " a\r\n";
+    std::string tagl;
+    for (const auto& [col, len] : tags) tagl += "01 " + num(col, 2) + " " + num(len, 2) + " 01 f w\r\n";
+    const std::size_t at = 13;  // "a 000013\r\n$\r\n"
+    const std::size_t page = at + head.size() + 17 + tagl.size();
+    const std::string first = n == 0 ? "00" : "01", last = n == 0 ? "00" : num(n, 2);
+    return "a " + num(at, 6) + "\r\n$\r\n" + head + num(page, 6) + " 01 " + first + " " + last + "\r\n" +
+           tagl + text + "\r\n";
+}
+
+// Lines far longer than the line buffer keeps, with their marks, blanks and
+// line ends where the pieces they are read in meet: the help file holds the
+// whole text, as for any short line.
+TEST_F(topicgen_run, a_line_longer_than_the_buffer_is_taken_whole) {
+    const std::size_t keep = tg_keep;
+    const std::string x(keep - 3, 'x');
+    struct line_case {
+        const char* name;
+        std::string line;  // as written in the source, line feed excluded
+        std::string text;  // the text of the help file
+        std::vector<std::pair<std::size_t, std::size_t>> tags;
+    };
+    const std::vector<line_case> cases = {
+        {"a tag across the end of the buffer", x + "\x01tagged\x01 y", x + "tagged y", {{keep - 2, 6}}},
+        {"a tag starting past it", x + "abcd\x01t\x01", x + "abcdt", {{keep + 2, 1}}},
+        {"blanks across it, then text", x + "      z", x + "      z", {}},
+        {"trailing blanks across it", x + "        ", x, {}},
+        {"blanks before a closing mark past it", x + "\x01" "a     \x01   ", x + "a     ", {{keep - 2, 6}}},
+        {"bit 7 and a carriage return past it", x + "ab\xe9\xe8" + "c\r rest", x + "abihc", {}},
+        {"a NUL ends the text past it", x + std::string(10, 'q') + '\0' + "hidden\x01", x + std::string(10, 'q'), {}},
+        {"a line of a megabyte", std::string(1 << 20, 'm') + "\x01" + "end\x01", std::string(1 << 20, 'm') + "end",
+         {{(1u << 20) + 1, 3}}},
+    };
+    for (const line_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string src_text = "$a\n" + c.line + "\n";
+        for (std::size_t i = 0; i < c.tags.size(); ++i) src_text += "$tag f w\n";
+        source(src_text);
+        fs::remove(hlp);
+        EXPECT_EXIT(
+            {
+                plat_test_reset();
+                std::exit(run());
+            },
+            ExitedWithCode(0), "");
+        EXPECT_EQ(read_file(hlp), one_line_help(c.text, c.tags));
+    }
+}
+
+// A report on a long line shows the first 64 KiB of it (the console wraps
+// them at its width), and a fault in its marks is found wherever it lies.
+TEST_F(topicgen_run, a_report_shows_the_first_64_KiB_of_a_long_line) {
+    source("$a\n" + std::string(200000, 'x') + "\x01" + "open\n");
+    EXPECT_EXIT(
+        {
+            plat_test_reset();
+            plat_test_transcript_at_exit();
+            run();
+        },
+        ExitedWithCode(1),
+        testing::Truly([](const std::string& t) {
+            const std::string head = banner + "? Ending tag mark not found\n  in line 2, passage \"a\":\n  \"";
+            std::size_t xs = 0;
+            for (const char c : t) xs += c == 'x' ? 1 : 0;
+            return t.rfind(head, 0) == 0 && t.size() > head.size() + 2 &&
+                   t.compare(t.size() - 2, 2, "\"\n") == 0 && xs == tg_keep;
+        }));
 }
 
 }  // namespace

@@ -1,0 +1,4 @@
+prefix=one
+image
+entry
+code

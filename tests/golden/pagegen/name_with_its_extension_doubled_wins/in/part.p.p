@@ -1,0 +1,4 @@
+prefix=two
+image
+entry
+code

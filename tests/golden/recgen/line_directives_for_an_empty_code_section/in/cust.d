@@ -1,0 +1,4 @@
+prefix=cust
+indexes
+keys
+code

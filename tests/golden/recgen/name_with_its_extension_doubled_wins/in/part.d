@@ -1,0 +1,5 @@
+prefix=one
+name typ=st8
+indexes
+keys
+code

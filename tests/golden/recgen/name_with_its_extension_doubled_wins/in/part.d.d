@@ -1,0 +1,5 @@
+prefix=two
+name typ=st8
+indexes
+keys
+code

@@ -1,0 +1,3 @@
+$intro Welcome
+See Index for more.
+$end
