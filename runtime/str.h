@@ -8,10 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 // A text field of a given size (the NUL counted) being filled byte by byte:
 // bytes are stored while there is room and dropped after it, so a word that
 // is too long is consumed whole and stored cut; end() terminates the text. A
@@ -44,61 +40,34 @@ private:
     std::uint16_t stored_ = 0;
 };
 
-// Scanning eight bytes at a time. str_word8 takes them as a little-endian
-// word, so that byte k in memory is byte k of the word on every machine;
-// str_flag8 sets the top bit of each byte of the word that equals b. That
-// test can also flag a byte wrongly, but only above a true flag of the same
-// b, so the lowest flag, even of several tests or'ed together, is always a
-// true one; str_first8 gives the index of its byte.
+// Eight bytes at p as a little-endian word, so that byte k in memory is byte
+// k of the word on every machine. Kept for recgen's name hash until that
+// goes; nothing in this module needs it.
 inline std::uint64_t str_word8(const void* p) {
     std::uint64_t x;
     std::memcpy(&x, p, sizeof x);
     if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
     return x;
 }
-constexpr std::uint64_t str_highs8 = 0x8080808080808080u;
-constexpr std::uint64_t str_flag8(std::uint64_t x, std::uint8_t b) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    const std::uint64_t y = x ^ (ones * b);
-    return (y - ones) & ~y & str_highs8;
-}
-constexpr int str_first8(std::uint64_t flags) { return std::countr_zero(flags) / 8; }
-// The word with each of its bytes A-Z lower-cased (bytes 0x80-0xFF are no
-// letters); the byte order of the word does not matter.
-constexpr std::uint64_t str_lower8(std::uint64_t x) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    const std::uint64_t low7 = x & (0x7F * ones);
-    const std::uint64_t from_a = low7 + (0x80 - 'A') * ones;      // top bit: at least 'A'
-    const std::uint64_t past_z = low7 + (0x80 - 'Z' - 1) * ones;  // top bit: above 'Z'
-    const std::uint64_t upper = from_a & ~past_z & ~x & str_highs8;
-    return x | (upper >> 2);  // 0x80 >> 2 is the case bit
-}
 
-// The first of the bytes [p, end) that equals one of Stops (or, with High,
-// has bit 7 set), or end: sixteen bytes a step where the machine has SSE2,
-// then eight a step, then byte by byte. Only [p, end) is read.
-template <bool High, std::uint8_t... Stops>
-inline const std::uint8_t* str_findany(const std::uint8_t* p, const std::uint8_t* end) {
-#if defined(__SSE2__)
-    while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i hit = High ? v : _mm_setzero_si128();
-        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Stops))))), ...);
-        if (const int bits = _mm_movemask_epi8(hit); bits != 0)
-            return p + std::countr_zero(static_cast<unsigned>(bits));
-        p += 16;
-    }
-#endif
-    while (end - p >= 8) {
-        const std::uint64_t x = str_word8(p);
-        std::uint64_t hits = High ? (x & str_highs8) : 0;
-        ((hits |= str_flag8(x, Stops)), ...);
-        if (hits != 0) return p + str_first8(hits);
-        p += 8;
-    }
-    while (p < end && !((High && *p >= 0x80) || ... || (*p == Stops))) ++p;
-    return p;
-}
+// What str_find stops at: any of the first nbytes of bytes; any place where
+// the first byte of one of the first npairs pairs stands and its second byte
+// follows; and, with high, any byte 0x80-0xFF.
+struct str_stops {
+    std::uint8_t bytes[8] = {};
+    std::uint8_t nbytes = 0;
+    std::uint8_t pairs[4][2] = {};
+    std::uint8_t npairs = 0;
+    bool high = false;
+};
+
+// The first place in [p, end) where a stop stands, or end when there is
+// none. Only [p, end) is read: a pair whose first byte is the last byte of
+// the range does not stop the search there. The line reader, the line
+// cleaner and diagsift's scan go through it, so it is written for speed
+// (sixteen bytes a step where the machine has SSE2); its result is exactly
+// that of a plain byte-by-byte walk.
+const std::uint8_t* str_find(const std::uint8_t* p, const std::uint8_t* end, const str_stops& stops);
 
 // Cursor status: the line is used up, or a quote is not closed.
 constexpr std::int16_t str_eol = 801;

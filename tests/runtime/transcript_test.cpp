@@ -17,16 +17,35 @@ TEST_F(Transcript, LinesEndWithLfAndNoCr) {
     EXPECT_EQ(plat_test_transcript(), "first\nsecond\n\n");
 }
 
-TEST_F(Transcript, EagerWrapIsANewline) {
+// The eager wrap moves the screen's cursor but writes nothing: a line the
+// tool wrote is one line of the transcript, however long, and a line of
+// exactly 80 is followed by one line end, though on the screen the CR LF
+// behind it starts another row.
+TEST_F(Transcript, EagerWrapWritesNothing) {
+    struct wrap_case {
+        std::string text;
+        std::string shown;
+        std::int16_t row;  // the screen row the cursor ends on (1-based)
+    };
+    const wrap_case cases[] = {
+        {std::string(80, 'x') + "y\r\n", std::string(80, 'x') + "y\n", 3},
+        {std::string(80, 'z') + "\r\n", std::string(80, 'z') + "\n", 3},
+        {std::string(140, 'w') + "\r\n", std::string(140, 'w') + "\n", 3},
+        {std::string(79, 'v') + "\r\n", std::string(79, 'v') + "\n", 2},
+        {std::string(400, 'u'), std::string(400, 'u'), 6},
+    };
+    for (const wrap_case& c : cases) {
+        plat_test_transcript().clear();
+        vid_goto(1, 1);
+        vid_puts(c.text.c_str());
+        EXPECT_EQ(plat_test_transcript(), c.shown) << c.text.size();
+        EXPECT_EQ(vid_row + 1, c.row) << c.text.size();
+    }
+    // The screen keeps its 80-column rows.
     vid_goto(1, 1);
-    vid_puts((std::string(80, 'x') + "y\r\n").c_str());
-    EXPECT_EQ(plat_test_transcript(), std::string(80, 'x') + "\ny\n");
-    // A line of exactly 80 ends in the wrap, and the CR LF behind it starts
-    // another row, as on the screen.
-    plat_test_transcript().clear();
-    vid_goto(1, 1);
-    vid_puts((std::string(80, 'z') + "\r\n").c_str());
-    EXPECT_EQ(plat_test_transcript(), std::string(80, 'z') + "\n\n");
+    vid_puts((std::string(80, 'a') + "b").c_str());
+    EXPECT_EQ(row_text(0), std::string(80, 'a'));
+    EXPECT_EQ(row_text(1, 0, 1), "b");
 }
 
 TEST_F(Transcript, ControlAndHighBytesShowAsTheirGlyphs) {
