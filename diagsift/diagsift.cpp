@@ -52,8 +52,6 @@ constexpr std::uint16_t old_marks = t_error | t_errnone | t_fatal | t_warning | 
 constexpr std::uint16_t new_marks = t_cerror | t_cfatal | t_undefined | t_multiple | t_cwarning | t_tlink | t_warnnone;
 
 constexpr std::string_view proto_text = "Call to function with no prototype";
-constexpr std::string_view undefined_text = "undefined reference to";
-constexpr std::string_view multiple_text = "multiple definition of";
 
 constexpr std::uint8_t esc = 0x1B;
 constexpr std::uint8_t high_end = 138;  // LF with bit 7 set: a line end too
@@ -65,6 +63,15 @@ inline std::uint8_t seen(std::uint8_t b) { return b == 0 ? ' ' : b; }
 bool same_at(const std::uint8_t* d, std::size_t at, std::size_t n, std::string_view text) {
     if (at > n || n - at < text.size()) return false;
     for (std::size_t k = 0; k < text.size(); ++k)
+        if (seen(d[at + k]) != static_cast<std::uint8_t>(text[k])) return false;
+    return true;
+}
+// The same for a text known when compiling, which the compiler unrolls.
+template <std::size_t N>
+bool same_at(const std::uint8_t* d, std::size_t at, std::size_t n, const char (&text)[N]) {
+    constexpr std::size_t len = N - 1;
+    if (at > n || n - at < len) return false;
+    for (std::size_t k = 0; k < len; ++k)
         if (seen(d[at + k]) != static_cast<std::uint8_t>(text[k])) return false;
     return true;
 }
@@ -99,8 +106,8 @@ std::uint16_t texts_at(const std::uint8_t* d, std::size_t i, std::size_t n) {
         if (same_at(d, i, n, ": warning:")) f |= t_cwarning;
         break;
     case 'e':
-        if (i >= 3 && same_at(d, i - 3, n, undefined_text)) f |= t_undefined;
-        if (i >= 10 && same_at(d, i - 10, n, multiple_text)) f |= t_multiple;
+        if (i >= 3 && same_at(d, i - 3, n, "undefined reference to")) f |= t_undefined;
+        if (i >= 10 && same_at(d, i - 10, n, "multiple definition of")) f |= t_multiple;
         break;
     case esc:
         f |= t_escape;
@@ -117,23 +124,58 @@ std::size_t next_stop(const std::uint8_t* d, std::size_t from, std::size_t n, co
     return static_cast<std::size_t>(str_find(d + from, d + n, stops) - d);
 }
 
+// The stops of hit_stops among the n bytes at d from a place on, in order,
+// found a batch at a time.
+class hit_cursor {
+public:
+    hit_cursor(const std::uint8_t* d, std::size_t n, std::size_t from) : d_(d), n_(n), from_(from) {}
+
+    // The next stop (n when there is none left); take() moves past it.
+    std::size_t peek() {
+        if (k_ == got_) refill();
+        return k_ < got_ ? at_[k_] : n_;
+    }
+    void take() { ++k_; }
+
+private:
+    void refill() {
+        k_ = 0;
+        got_ = from_ < n_ ? str_findall(d_ + from_, d_ + n_, hit_stops, at_, batch) : 0;
+        for (std::size_t i = 0; i < got_; ++i) at_[i] += from_;
+        from_ = got_ == batch ? at_[got_ - 1] + 1 : n_;
+    }
+
+    static constexpr std::size_t batch = 64;
+    const std::uint8_t* d_;
+    std::size_t n_;
+    std::size_t from_;
+    std::size_t at_[batch] = {};
+    std::size_t got_ = 0;
+    std::size_t k_ = 0;
+};
+
 // The marks of every text found from a stop among the n bytes at d.
 std::uint16_t texts_in(const std::uint8_t* d, std::size_t n) {
     std::uint16_t f = 0;
-    for (std::size_t h = next_stop(d, 0, n, hit_stops); h < n; h = next_stop(d, h + 1, n, hit_stops))
-        f |= texts_at(d, h, n);
+    hit_cursor hits(d, n, 0);
+    for (std::size_t h = hits.peek(); h < n; h = hits.peek()) {
+        hits.take();
+        f = static_cast<std::uint16_t>(f | texts_at(d, h, n));
+    }
     return f;
 }
 
 // Whether text stands anywhere among the n bytes at d.
-bool holds(const std::uint8_t* d, std::size_t n, std::string_view text) {
-    if (text.empty()) return true;
-    if (text.size() > n) return false;
-    for (std::size_t i = 0; i + text.size() <= n; ++i) {
+template <class Text>
+bool holds(const std::uint8_t* d, std::size_t n, const Text& text) {
+    const std::string_view t = text;
+    if (t.empty()) return true;
+    if (t.size() > n) return false;
+    for (std::size_t i = 0; i + t.size() <= n; ++i) {
         // A blank can stand for a NUL, so only another first byte is sought
         // with memchr.
-        if (text[0] != ' ') {
-            const void* at = std::memchr(d + i, text[0], n - text.size() + 1 - i);
+        if (t[0] != ' ') {
+            const void* at = std::memchr(d + i, t[0], n - t.size() + 1 - i);
             if (at == nullptr) return false;
             i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(at) - d);
         }
@@ -334,16 +376,16 @@ diag_sifter::diag_sifter(report_fn on_bad, void* context, bool count_lines)
 
 diag_sifter::~diag_sifter() = default;
 
-// The verdict on a whole line (its line end included) of n bytes at line.
-bool diag_sifter::judge(const std::uint8_t* line, std::size_t n) {
-    const std::uint16_t marks = texts_in(line, n);
+// The verdict on a whole line (its line end included) of n bytes at line,
+// which holds the texts of marks where they can be found from a stop.
+bool diag_sifter::judge(const std::uint8_t* line, std::size_t n, std::uint16_t marks) {
     if ((marks & t_escape) == 0) {
         // The line is its own view without escape sequences.
         line_marks m{marks, marks, false, false};
         if (!verdict(m)) return false;
         m.old_accepted = m.now_accepted = true;
         if (verdict(m)) return true;  // no accepted text would help
-        if (holds(line, n, proto_text)) return false;
+        if (holds(line, n, "Call to function with no prototype")) return false;
         if (diag_accept.empty()) return true;
     }
     judge_->reset();
@@ -383,8 +425,8 @@ void diag_sifter::carry(const std::uint8_t* from, std::size_t n) {
 
 // The line under way has ended: judged, and reported when bad.
 void diag_sifter::finish_open() {
-    const bool bad = judging_ ? judge_->bad()
-                              : judge(reinterpret_cast<const std::uint8_t*>(held_.data()), held_.size());
+    const auto* held = reinterpret_cast<const std::uint8_t*>(held_.data());
+    const bool bad = judging_ ? judge_->bad() : judge(held, held_.size(), texts_in(held, held_.size()));
     if (bad) report_(context_, held_, length_, last_, count_lines_ ? ends_ + 1 : 0);
     open_ = false;
     judging_ = false;
@@ -407,9 +449,9 @@ void diag_sifter::feed(const std::uint8_t* d, std::size_t n) {
         finish_open();
         p = le + 1;
     }
-    std::size_t from = p;  // where the search goes on
+    hit_cursor hits(d, n, p);
     for (;;) {
-        const std::size_t h = next_stop(d, from, n, hit_stops);
+        const std::size_t h = hits.peek();
         if (h >= n) {
             // Nothing from p on can make a line bad; only the last line,
             // which may go on in the next piece, is kept.
@@ -417,25 +459,35 @@ void diag_sifter::feed(const std::uint8_t* d, std::size_t n) {
             if (start < n) carry(d + start, n - start);
             break;
         }
+        hits.take();
         if (d[h] == high_end) {
-            p = from = h + 1;
+            p = h + 1;
             continue;
         }
-        if (texts_at(d, h, n) == 0) {
-            from = h + 1;
-            continue;
-        }
+        std::uint16_t marks = texts_at(d, h, n);
+        if (marks == 0) continue;
+        // A line to judge: from after the last line end before the stop to
+        // its LF, or to a byte 138 among the stops before that.
         const std::size_t ls = after_last_lf(d, p, h);
-        const std::size_t le = next_stop(d, h, n, end_stops);
+        const void* lf = std::memchr(d + h, '\n', n - h);
+        std::size_t le = lf == nullptr ? n : static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - d);
+        for (std::size_t k = hits.peek(); k < le; k = hits.peek()) {
+            hits.take();
+            if (d[k] == high_end) {
+                le = k;
+                break;
+            }
+            marks = static_cast<std::uint16_t>(marks | texts_at(d, k, n));
+        }
         if (le == n) {
             carry(d + ls, n - ls);
             break;
         }
-        if (judge(d + ls, le + 1 - ls)) {
+        if (judge(d + ls, le + 1 - ls, marks)) {
             count_to(d, ls);
             report(d + ls, le + 1 - ls);
         }
-        p = from = le + 1;
+        p = le + 1;
     }
     count_to(d, n);
 }

@@ -49,7 +49,7 @@ public:
     void end();  // the input has ended
 
 private:
-    bool judge(const std::uint8_t* line, std::size_t n);
+    bool judge(const std::uint8_t* line, std::size_t n, std::uint16_t marks);
     void carry(const std::uint8_t* from, std::size_t n);
     void finish_open();
     void report(const std::uint8_t* line, std::size_t n);

@@ -68,6 +68,11 @@ struct str_stops {
 // (sixteen bytes a step where the machine has SSE2); its result is exactly
 // that of a plain byte-by-byte walk.
 const std::uint8_t* str_find(const std::uint8_t* p, const std::uint8_t* end, const str_stops& stops);
+// The same for a scan that visits many stops: the places of the first stops
+// in [p, end), up to max of them, in order, as offsets from p, stored into
+// at; the count stored, below max only when the range has no more stops.
+std::size_t str_findall(const std::uint8_t* p, const std::uint8_t* end, const str_stops& stops, std::size_t* at,
+                        std::size_t max);
 
 // Cursor status: the line is used up, or a quote is not closed.
 constexpr std::int16_t str_eol = 801;

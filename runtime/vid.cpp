@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "num.h"
 #include "plat.h"
@@ -52,15 +53,41 @@ std::uint8_t char_byte(long offset) {
     return (vid_screen != nullptr && on_screen(offset)) ? vid_screen[offset] : 0;
 }
 
+// The character bytes of eight bytes of cells (a cell is character then
+// attribute, so the characters are the even bytes), whatever the byte order.
+const std::uint64_t char_mask = [] {
+    const std::uint8_t bytes[8] = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0};
+    std::uint64_t m = 0;
+    std::memcpy(&m, bytes, sizeof m);
+    return m;
+}();
+
 // Character bytes of a run of cells; the attribute bytes in between stay.
-// from lies after to (rows move up), and the bytes are taken in ascending
-// order, so runs that overlap by whole rows move correctly too.
+// Eight bytes (four cells) a step under the mask, as a line scrolls for
+// every line a tool lists. from lies after to (rows move up), and the bytes
+// are taken in ascending order, so runs that overlap by whole rows move
+// correctly too.
 void copy_chars(std::uint8_t* to, const std::uint8_t* from, long bytes) {
-    for (long b = 0; b < bytes; b += 2) to[b] = from[b];
+    long b = 0;
+    for (; b + 8 <= bytes; b += 8) {
+        std::uint64_t t, f;
+        std::memcpy(&f, from + b, 8);
+        std::memcpy(&t, to + b, 8);
+        t = (t & ~char_mask) | (f & char_mask);
+        std::memcpy(to + b, &t, 8);
+    }
+    for (; b < bytes; b += 2) to[b] = from[b];
 }
 
 void clear_chars(std::uint8_t* to, long span) {
-    for (long b = 0; b < span; b += 2) to[b] = 0;
+    long b = 0;
+    for (; b + 8 <= span; b += 8) {
+        std::uint64_t t;
+        std::memcpy(&t, to + b, 8);
+        t &= ~char_mask;
+        std::memcpy(to + b, &t, 8);
+    }
+    for (; b < span; b += 2) to[b] = 0;
 }
 
 // Stores n characters into the character bytes of n cells from cell on,
