@@ -77,11 +77,12 @@ bool same_at(const std::uint8_t* d, std::size_t at, std::size_t n, const char (&
 }
 
 // The places a search stops at: where every text but the accepted ones can
-// be found from. "Er", "Fa" and "Wa" start the old compilers' texts, ':' the
-// new ": ... :" forms, "ef" stands in both "undefined reference to" and
+// be found from. "Er", 'F' and 'W' start the old compilers' texts (the two
+// capitals are rare enough alone, "-Wall" and the like aside), ':' the new
+// ": ... :" forms, "ef" stands in both "undefined reference to" and
 // "multiple definition of" (3 and 10 bytes into them); an ESC may hide a
 // text behind an escape sequence, and byte 138 ends a line.
-constexpr str_stops hit_stops = {{':', esc, high_end}, 3, {{'E', 'r'}, {'F', 'a'}, {'W', 'a'}, {'e', 'f'}}, 4};
+constexpr str_stops hit_stops = {{':', 'F', 'W', esc, high_end}, 5, {{'E', 'r'}, {'e', 'f'}}, 2};
 constexpr str_stops end_stops = {{'\n', high_end}, 2};
 
 // The texts that a stop at d[i] shows (of the n bytes at d); 0 for none.
@@ -101,6 +102,9 @@ std::uint16_t texts_at(const std::uint8_t* d, std::size_t i, std::size_t n) {
         if (same_at(d, i, n, "Warning messages:  None")) f |= t_warnnone;
         break;
     case ':':
+        // Most colons are followed by no blank, or by a word that is none
+        // of the three.
+        if (i + 2 >= n || seen(d[i + 1]) != ' ' || (d[i + 2] != 'e' && d[i + 2] != 'f' && d[i + 2] != 'w')) break;
         if (same_at(d, i, n, ": error:")) f |= t_cerror;
         if (same_at(d, i, n, ": fatal error:")) f |= t_cfatal;
         if (same_at(d, i, n, ": warning:")) f |= t_cwarning;

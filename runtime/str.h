@@ -77,38 +77,84 @@ std::size_t str_findall(const std::uint8_t* p, const std::uint8_t* end, const st
 // Cursor status: the line is used up, or a quote is not closed.
 constexpr std::int16_t str_eol = 801;
 
+
+// ---- strings and memory ----------------------------------------------------
+
+// Copies src with its NUL to dst (which must hold it); dst.
 char* str_cpy(char* dst, const char* src);
+// Appends src to the text in dst (which must hold both); dst.
 char* str_cat(char* dst, const char* src);
+// 1 when the two texts are equal byte for byte, else 0.
 std::int16_t str_eq(const char* a, const char* b);
+// The bytes before the NUL, as a 16-bit count (64K bytes or more wrap).
 std::uint16_t str_len(const char* s);
+// The characters the text shows when each escape byte and the byte after it
+// count as one, and an escape just before the NUL as none.
 std::uint16_t str_vlen(const char* s, std::uint16_t escape);
+// Cuts from the end of s every byte up to 0x20 (set null) or every byte of
+// set, back to the first one that stays; s.
 char* str_trim(char* s, const char* set);
+// The letters A-Z (str_lwr) or a-z (str_upr) of s changed in place; other
+// bytes, 0x80-0xFF included, stay; s.
 char* str_lwr(char* s);
 char* str_upr(char* s);
+// n bytes from src to dst, first byte first (an overlapping copy to a
+// higher address repeats the leading bytes); dst.
 void* str_memcpy(void* dst, const void* src, std::uint16_t n);
+// n bytes of dst set to 0 (str_memclr) or to the low byte of value; dst.
 void* str_memclr(void* dst, std::uint16_t n);
 void* str_memset(void* dst, std::uint16_t n, std::uint16_t value);
+// -1, 0 or 1 as the first n bytes of a compare below, equal to or above
+// those of b, as unsigned bytes; a NUL does not stop the comparison.
 std::int16_t str_memcmp(const void* a, const void* b, std::uint16_t n);
+// The first place in text where sought stands, or null; null too for an
+// empty sought text.
 const char* str_str(const char* text, const char* sought);
 inline char* str_str(char* text, const char* sought) {
     return const_cast<char*>(str_str(static_cast<const char*>(text), sought));
 }
+// The first byte of s equal to c (never its NUL), or null.
 const char* str_chr(const char* s, std::uint16_t c);
 inline char* str_chr(char* s, std::uint16_t c) {
     return const_cast<char*>(str_chr(static_cast<const char*>(s), c));
 }
+// 1 when the byte c occurs in s (its NUL not counted), else 0.
 std::int16_t str_isin(std::uint16_t c, const char* s);
 
-// File names. '/' counts as a directory separator like '\' and ':'.
+// ---- file names ----------------------------------------------------------------
+// '/' counts as a directory separator like '\' and ':'.
+
+// 1 when s holds '*' or '?', else 0.
 std::int16_t str_haswild(const char* s);
+// 1 when the name holds a wildcard or has no dot (a pattern that matches
+// loosely), else 0.
 std::int16_t str_fnloose(const char* name);
+// 1 when the DOS wildcard pattern matches the name, else 0: "*" swallows the
+// rest of a name part and never backs off, "?" takes one byte, a pattern
+// without a dot ignores the extension, an empty pattern matches anything.
 std::int16_t str_fnmatch(const char* pattern, const char* name);
+// The length of the path's directory part: the index after its last
+// separator ('\', ':' or '/'), 0 when it has none.
 std::uint16_t str_fnpos(const char* path);
 
-// Line cursors: the cursor is a pointer into a line that these move forward.
+// ---- line cursors --------------------------------------------------------------
+// The cursor is a pointer into a line that these move forward; they answer 0,
+// or str_eol when the line is used up (or a quote is not closed).
+
+// Cleans a definition line in place: bit 7 of every byte before the comment
+// cleared, the comment ("!" outside quotes) and trailing bytes up to 0x20
+// cut; 1 when it then ends in "&" (removed: the next line continues it),
+// else 0.
 std::int16_t str_cleanline(char* line);
+// Moves the cursor over blanks; str_eol when it then stands on the NUL.
 std::int16_t str_skipbl(const char** cursor);
+// After blanks, the word up to a byte up to 0x20, or up to and with "=";
+// consumed whole and stored cut to size - 1 bytes; str_eol with an empty out
+// when no word is left.
 std::int16_t str_word(const char** cursor, char* out, std::uint16_t size);
 // str_word with the stored word lower-cased, as str_lwr would leave it.
 std::int16_t str_lword(const char** cursor, char* out, std::uint16_t size);
+// After blanks, a token: a quoted text with both quotes (str_eol, cursor on
+// the line's end, when the quote is not closed) or the bytes up to a blank
+// or a byte below 0x20; consumed whole and stored cut to size - 1 bytes.
 std::int16_t str_token(const char** cursor, char* out, std::uint16_t size);
