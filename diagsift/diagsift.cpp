@@ -264,28 +264,39 @@ private:
     enum esc_state { plain, after_esc, in_sequence };
 
     void take(const std::uint8_t* p, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint8_t b = seen(p[i]);
-            old_ += static_cast<char>(b);
-            // An escape sequence runs from ESC [ over its parameter and
-            // intermediate bytes (0x20-0x3F) to its final byte (0x40-0x7E),
-            // or up to a byte that cannot belong to it, which is tested.
-            if (state_ == in_sequence) {
-                if (b >= 0x20 && b <= 0x3F) continue;
-                state_ = plain;
-                if (b >= 0x40 && b <= 0x7E) continue;
-            } else if (state_ == after_esc) {
-                state_ = plain;
-                if (b == '[') {
-                    state_ = in_sequence;
-                    continue;
-                }
-                now_ += static_cast<char>(esc);
-            }
-            if (b == esc) state_ = after_esc;
-            else now_ += static_cast<char>(b);
+        const std::size_t from = old_.size();
+        old_.append(reinterpret_cast<const char*>(p), n);
+        for (char* z = old_.data() + from; (z = static_cast<char*>(std::memchr(z, 0, old_.size() -
+                                                                               static_cast<std::size_t>(z - old_.data())))) != nullptr;)
+            *z = ' ';
+        const char* seen_bytes = old_.data() + from;
+        if (state_ == plain && std::memchr(seen_bytes, esc, n) == nullptr) {
+            now_.append(seen_bytes, n);  // no escape sequence: the same view
+        } else {
+            for (std::size_t i = 0; i < n; ++i) unescape(static_cast<std::uint8_t>(seen_bytes[i]));
         }
         search();
+    }
+
+    // One byte of the line (a NUL already a blank) into the view without
+    // escape sequences. A sequence runs from ESC [ over its parameter and
+    // intermediate bytes (0x20-0x3F) to its final byte (0x40-0x7E), or up to
+    // a byte that cannot belong to it, which is tested.
+    void unescape(std::uint8_t b) {
+        if (state_ == in_sequence) {
+            if (b >= 0x20 && b <= 0x3F) return;
+            state_ = plain;
+            if (b >= 0x40 && b <= 0x7E) return;
+        } else if (state_ == after_esc) {
+            state_ = plain;
+            if (b == '[') {
+                state_ = in_sequence;
+                return;
+            }
+            now_ += static_cast<char>(esc);
+        }
+        if (b == esc) state_ = after_esc;
+        else now_ += static_cast<char>(b);
     }
 
     // Searches both views and keeps only their last bytes, where a text that
