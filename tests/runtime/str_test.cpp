@@ -446,6 +446,30 @@ TEST_F(Str, FindStopsAtTheFirstStop) {
             }
         }
     }
+    // Many stops at once: the places of each stop in order, a batch at a
+    // time, the same as the single search finds them one after another.
+    {
+        std::string many;
+        for (int i = 0; i < 300; ++i) many += (i % 7 == 0) ? ":" : (i % 11 == 0) ? "Er" : (i % 13 == 0) ? "E" : "x";
+        const auto* m = reinterpret_cast<const std::uint8_t*>(many.data());
+        const std::uint8_t* const e = m + many.size();
+        std::vector<std::size_t> one_by_one;
+        for (const std::uint8_t* q = str_find(m, e, pairs); q < e; q = str_find(q + 1, e, pairs))
+            one_by_one.push_back(static_cast<std::size_t>(q - m));
+        for (const std::size_t batch : {std::size_t{1}, std::size_t{5}, std::size_t{64}, std::size_t{1000}}) {
+            std::vector<std::size_t> got;
+            std::vector<std::size_t> at(batch);
+            std::size_t from = 0;
+            for (;;) {
+                const std::size_t k = str_findall(m + from, e, pairs, at.data(), batch);
+                for (std::size_t i = 0; i < k; ++i) got.push_back(from + at[i]);
+                if (k < batch) break;
+                from += at[k - 1] + 1;
+            }
+            EXPECT_EQ(got, one_by_one) << "batches of " << batch;
+        }
+        EXPECT_EQ(str_findall(m, e, pairs, nullptr, 0), 0u);
+    }
     // Only [p, end) is read: a pair's second byte just past the end is not.
     const std::string text = "xxxxxxxxxxxxxxxxxxxxEr";
     const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
