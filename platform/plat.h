@@ -114,6 +114,12 @@ void plat_pending_forget();
 // Entries on the list.
 std::size_t plat_pending_count();
 
+// The process group of the child that runs now (0: none). A termination
+// signal ends that whole group with SIGKILL before it deletes anything and
+// ends the tool, so that no child outlives a killed tool and none writes a
+// file after it was deleted.
+void plat_child_group(int group);
+
 // Creates or truncates a file for writing, as plat_open with
 // plat_open_mode::write, and enters it as a pending output in the same step,
 // so that no termination signal falls between the two. It never waits: a

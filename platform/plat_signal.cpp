@@ -13,6 +13,7 @@
 // that does nothing, so the write answers EFBIG. A handler rather than
 // SIG_IGN, so that a program started from a tool gets the default back.
 #include <algorithm>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -43,6 +44,9 @@ struct entry {
 std::vector<entry> pending;
 
 bool installed = false;
+
+// The running child's process group, or 0.
+volatile std::sig_atomic_t child_group = 0;
 
 sigset_t termination_set() {
     sigset_t set;
@@ -80,6 +84,7 @@ void add_locked(const char* name, const std::string& path) {
 extern "C" void on_termination(int sig) {
     // Only calls that are safe in a handler: unlink, tcsetattr (inside the
     // keyboard's restore), sigaction, sigprocmask, raise.
+    if (child_group > 0) ::kill(-child_group, SIGKILL);
     for (const entry& e : pending) ::unlink(e.path.get());
     plat_keyboard_signal_restore();
 
@@ -148,6 +153,8 @@ void plat_pending_forget() {
 }
 
 std::size_t plat_pending_count() { return pending.size(); }
+
+void plat_child_group(int group) { child_group = group > 0 ? group : 0; }
 
 namespace {
 
