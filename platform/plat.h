@@ -88,11 +88,13 @@ void plat_break_install(volatile std::sig_atomic_t* flag);
 void plat_break_restore();
 
 // ---- termination signals ------------------------------------------------------
-// SIGTERM, SIGHUP and SIGQUIT end a tool by the same signal, as they always
-// did, so that a caller sees what happened; but first the running child's
-// process group is ended (plat_child_group), the termination duty runs (the
-// output module deletes what a failed run must not leave) and the terminal
-// is put back if a key wait had changed its mode. A signal the tool was
+// SIGTERM, SIGHUP and SIGQUIT (and SIGINT wherever it is not the break key:
+// before the break hooks are in and after they are out) end a tool by the
+// same signal, as they always did, so that a caller sees what happened; but
+// first the running child's process group is ended (plat_child_group), the
+// termination duty runs (the output module deletes what a failed run must
+// not leave) and the terminal is put back if a key wait had changed its
+// mode. A signal the tool was
 // started with ignored (nohup) stays ignored. SIGXFSZ does not end a tool: a
 // write beyond the file size limit (ulimit -f) fails, as on a full disk.
 // Installed by jmp_init; the dispositions stay until the process ends.
