@@ -36,5 +36,8 @@ extern plat_seam plat_hooks;
 void plat_screen_reset();
 // No key waiting, the input not ended, no shift state.
 void plat_keyboard_reset();
+// Renders what the current line holds so far, as a flush would, without
+// writing anything out: a test reads the transcript in the middle of a line.
+void plat_render_settle();
 // Renders CR and the cursor motions as a terminal would, or not.
 void plat_render_set_tty(bool tty);

@@ -59,7 +59,12 @@ void plat_test_reset() {
     jmp_reset();
 }
 
-std::string& plat_test_transcript() { return transcript; }
+std::string& plat_test_transcript() {
+    // A line is rendered when it ends; what a test reads shows the line so
+    // far too.
+    plat_render_settle();
+    return transcript;
+}
 
 void plat_test_set_tty(bool tty) { plat_render_set_tty(tty); }
 
