@@ -171,28 +171,50 @@ private:
 // it.
 void gen_write(gen_outfile out, const char* text, std::size_t n);
 
+// Room for n bytes at the end of one output, for the caller to fill at once
+// (n at most 64 KiB); a write failure is reported as gen_printf reports it.
+char* gen_extend(gen_outfile out, std::size_t n);
+
 // The pieces one after the other into one output, when together they are
-// longer than gen_put gathers.
+// longer than gen_put puts in place.
 void gen_putlong(gen_outfile out, std::initializer_list<gen_piece> pieces);
 
+// Copies a piece into an output's room. Most pieces are a few bytes long,
+// which two overlapping fixed-size moves copy without a call into the
+// library; a text whose length is known where it is written (a literal)
+// takes its moves straight.
+[[gnu::always_inline]] inline void gen_copy(char* to, const char* from, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 // The pieces, one after the other, into one output; a write failure is
-// reported as gen_printf reports it. The pieces of a line are gathered first
-// and handed over in one write; inline, so that a piece whose length is
-// known where it is written (a literal) is copied without a call.
+// reported as gen_printf reports it. The pieces of a line are copied
+// straight into the output's room; inline, so that each piece is copied by
+// moves of its own length wherever that is known.
 [[gnu::always_inline]] inline void gen_put(gen_outfile out, std::initializer_list<gen_piece> pieces) {
-    char line[256];
     std::size_t total = 0;
     for (const gen_piece& p : pieces) total += p.size();
-    if (total > sizeof line) {
+    if (total > 4096) {
         gen_putlong(out, pieces);
         return;
     }
-    char* to = line;
+    char* to = gen_extend(out, total);
     for (const gen_piece& p : pieces) {
-        std::memcpy(to, p.data(), p.size());
+        gen_copy(to, p.data(), p.size());
         to += p.size();
     }
-    gen_write(out, line, total);
 }
 
 // One declaration, into the allocation file as it stands and into the

@@ -115,6 +115,13 @@ void gen_write(gen_outfile which, const char* text, std::size_t n) {
     if (!out_write(gen_output[which], text, n)) gen_error(gen_writemsg);
 }
 
+char* gen_extend(gen_outfile which, std::size_t n) {
+    assert(which >= 0 && which < gen_noutputs && gen_output[which] >= 0);
+    char* room = out_extend(gen_output[which], n);
+    if (room == nullptr) gen_error(gen_writemsg);
+    return room;
+}
+
 namespace {
 
 // printf's text of the format, at its length.

@@ -152,6 +152,16 @@ bool out_write(int n, const char* bytes, std::size_t size) {
     return !o.failed;
 }
 
+char* out_extend(int n, std::size_t size) {
+    if (n < 0 || static_cast<std::size_t>(n) >= outputs.size() || size > block_size) return nullptr;
+    output& o = *outputs[static_cast<std::size_t>(n)];
+    if (size > block_size - o.count && !drain(o)) return nullptr;
+    if (o.failed) return nullptr;
+    char* at = o.block.get() + o.count;
+    o.count += size;
+    return at;
+}
+
 bool out_commit() {
     bool ok = true;
     for (const auto& o : outputs) ok = drain(*o) && ok;

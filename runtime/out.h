@@ -20,8 +20,8 @@
 // - A device or a FIFO (named directly or through a link) is opened where it
 //   is (a FIFO waits for its reader) and written in place; it is never
 //   deleted.
-// - out_write puts bytes into an output, which writes them out in 64 KiB
-//   blocks.
+// - out_write (or out_extend) puts bytes into an output, which writes them
+//   out in 64 KiB blocks.
 // - out_commit writes out what waits and puts every output under its name,
 //   all in one step that no termination signal splits. Only then does a name
 //   hold the new text: at no moment does a name hold a part of it.
@@ -46,6 +46,12 @@ void out_input(int handle);
 // Appends n bytes to an output; false when a write failed (then every later
 // write and the commit fail too).
 bool out_write(int output, const char* bytes, std::size_t n);
+
+// Appends n bytes to an output and answers where they stand, for the caller
+// to fill before the next call of this module; null when a write failed or
+// n is more than a block (64 KiB). For a writer that puts a line together in
+// place rather than copy it twice.
+char* out_extend(int output, std::size_t n);
 
 // Commits every output of the run; false when a write, a close or the
 // rename of one failed (the run must then be abandoned: the outputs stay
