@@ -9,6 +9,7 @@
 // before its upper-cased form.
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -87,7 +88,11 @@ TEST_F(Outputs, AnOutputTakesItsNameOnlyWhenTheRunIsCommitted) {
     const int b = create("old.da");
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
-    ASSERT_TRUE(put(a, "header\n"));
+    ASSERT_TRUE(put(a, "head"));
+    char* room = out_extend(a, 3);  // filled in place
+    ASSERT_NE(room, nullptr);
+    std::memcpy(room, "er\n", 3);
+    EXPECT_EQ(out_extend(a, 65537), nullptr) << "more than a block";
     ASSERT_TRUE(put(b, std::string(200000, 'b')));  // more than one block
     EXPECT_FALSE(there("new.dh")) << "no name before the commit";
     EXPECT_EQ(read("old.da"), "from an earlier run") << "the old text stays whole until the commit";
@@ -445,7 +450,7 @@ TEST_F(Outputs, AWritePastTheFileSizeLimitFails) {
         if (!put(h, std::string(2000, 'x'))) ::_exit(5);
         // The block goes out at the commit: part of it fits, still a failure.
         if (out_commit()) ::_exit(6);
-        if (put(h, "x")) ::_exit(7);
+        if (put(h, "x") || out_extend(h, 1) != nullptr) ::_exit(7);
         out_abandon();
         ::_exit(there("big") ? 8 : 0);
     });
