@@ -13,10 +13,10 @@
 //   replaced. A regenerated file keeps its permission bits; a new one gets
 //   0666 less the umask.
 // - Refused (-1, nothing made, nothing deleted): a directory, a missing
-//   directory, an existing file the user may not write, a directory the
-//   user may not write in (or, sticky, may not replace the file in), and a
-//   name that leads to the same file as an input (out_input) or as an
-//   earlier output of the run.
+//   directory, a loop of links, an existing file the user may not write, a
+//   directory the user may not write in (or, sticky, may not replace the
+//   file in), and a name that leads to the same file as an input
+//   (out_input) or as an earlier output of the run.
 // - A device or a FIFO (named directly or through a link) is opened where it
 //   is (a FIFO waits for its reader) and written in place; it is never
 //   deleted.
@@ -30,8 +30,9 @@
 //   device or a FIFO named directly), then the tracked names, so that a
 //   failed run leaves none of its outputs. jmp_abort does it first, before
 //   any signal action is put back. A termination signal (SIGTERM, SIGHUP,
-//   SIGQUIT) does the same before the tool dies by it. Abandoning allocates
-//   nothing, so that it always works, also out of memory.
+//   SIGQUIT, and SIGINT where it is not the break key) does the same before
+//   the tool dies by it; SIGKILL leaves every name as it was. Abandoning
+//   allocates nothing, so that it always works, also out of memory.
 #pragma once
 
 #include <cstddef>
