@@ -94,6 +94,7 @@ std::string syscall_of(pid_t pid) {
 // break key's action was put back: an interrupt there ends it. Nothing of
 // its outputs may be left, the old one included.
 TEST_F(Outputs, AnInterruptDuringTheCleanupLeavesNoOutput) {
+    if (syscall_of(::getpid()).empty()) GTEST_SKIP() << "/proc does not tell where a process waits";
     write_file(work_ / "cust.d", good);
     write_file(work_ / "cust.dh", "from an earlier run\n");
     fs::create_directories(work_ / "cust.di");  // the fourth output cannot be made
