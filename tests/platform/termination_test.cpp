@@ -251,6 +251,12 @@ TEST_F(Outputs, ANameThatCannotBeAnOutputIsRefusedBeforeAnythingIsMade) {
     EXPECT_EQ(out_listed(), 2u) << "nothing listed for a refused name";
     EXPECT_EQ(entries(), before) << "nothing made";
     EXPECT_EQ(read("cust.d"), "definition");
+
+    // Names that only look like the input or an earlier output are outputs.
+    make("copy.d", "definition");
+    ASSERT_EQ(::symlink("nowhere.di", path("dangling.di").c_str()), 0);
+    for (const char* name : {"copy.d", "dangling.di", "cust.dh", "SUB/x"})
+        EXPECT_GE(create(name), 0) << name;
     plat_close(input);
     out_abandon();
 }
@@ -286,6 +292,19 @@ TEST_F(Outputs, AnOutputTheUserMayNotReplaceIsRefused) {
     ::chmod(path("ro").c_str(), 0755);
     EXPECT_EQ(read("ro/cust.dh"), "old");
     EXPECT_EQ(read("sticky/cust.dh"), "old");
+}
+
+TEST_F(Outputs, ARunThatEndsWithoutCommittingLeavesTheOldText) {
+    make("old.dh", "old text");
+    EXPECT_EQ(in_child([&] {
+                  plat_test_named_temporaries(true);  // a temporary with a name, too
+                  const int a = create("old.dh");
+                  if (a < 0 || !put(a, "new") || create("new.da") < 0) ::_exit(3);
+                  std::exit(0);
+              }),
+              0);
+    EXPECT_EQ(entries(), std::set<std::string>{"old.dh"}) << "no temporary left";
+    EXPECT_EQ(read("old.dh"), "old text");
 }
 
 TEST_F(Outputs, AbortAbandonsTheRun) {
