@@ -13,7 +13,6 @@
 // gen_main. The frame names no tool: each profile lives with its tool.
 #pragma once
 
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -106,8 +105,8 @@ int gen_main(const gen_profile& profile, int argc, char** argv, void (*driver)()
 void gen_start(const gen_profile& profile);
 
 // Checks the command line, builds the five names, opens the input and
-// creates the four outputs, each one a pending output of the runtime until
-// gen_close keeps it. Returns only on success.
+// creates the four outputs (out_create), which only take their names when
+// gen_close commits them. Returns only on success.
 void gen_open(int argc, char** argv);
 
 // The basename of a command-line argument: the argument itself, or, when
@@ -119,8 +118,8 @@ std::string gen_basename(const char* arg, const char* ext);
 // The usage line, then exit status 1 without a key wait.
 [[noreturn]] void gen_usage();
 
-// Closes the input and the four outputs after a successful run. A failed
-// close of an output is an output failure like any other (gen_error).
+// Closes the input and commits the four outputs after a successful run. A
+// failed commit is an output failure like any other (gen_error).
 void gen_close();
 
 // The message, with the line number, the line and a key wait once a line
@@ -141,8 +140,8 @@ void gen_batchreport(const char* message);
 // would otherwise differ from the line where the text begins.
 void gen_codeline();
 
-// Closes the input and every output; jmp_abort then deletes the outputs
-// created so far and ends with status 1.
+// Closes the input; jmp_abort then abandons the outputs created so far (none
+// of them is left) and ends with status 1.
 [[noreturn]] void gen_abandon();
 
 // ---- lines and scanning ---------------------------------------------------------
@@ -218,11 +217,19 @@ private:
     char digits_[12];
 };
 
-// The frame's output blocks, by gen_outfile; written only through the
-// gen_ writers.
-extern iol_blockout gen_output[gen_noutputs];
+// Bytes into one output; a write failure is reported as gen_printf reports
+// it.
+void gen_write(gen_outfile out, const char* text, std::size_t n);
 
-// Copies a piece into an output block. Most pieces are a few bytes long,
+// Room for n bytes at the end of one output, for the caller to fill at once
+// (n at most 64 KiB); a write failure is reported as gen_printf reports it.
+char* gen_extend(gen_outfile out, std::size_t n);
+
+// The pieces one after the other into one output, when together they are
+// longer than gen_put puts in place.
+void gen_putlong(gen_outfile out, std::initializer_list<gen_piece> pieces);
+
+// Copies a piece into an output's room. Most pieces are a few bytes long,
 // which two overlapping fixed-size moves copy without a call into the
 // library; a text whose length is known where it is written (a literal)
 // takes its moves straight.
@@ -242,29 +249,22 @@ extern iol_blockout gen_output[gen_noutputs];
     }
 }
 
-// The pieces, one after the other, into an output whose block cannot take
-// them all: the block is written out on the way. A write failure is
-// reported as gen_printf reports it.
-void gen_putlong(gen_outfile out, std::initializer_list<gen_piece> pieces);
-
 // The pieces, one after the other, into one output; a write failure is
-// reported as gen_printf reports it. Inline, so that the pieces of each
-// line are copied by moves of their own lengths wherever these are known.
-[[gnu::always_inline]] inline void gen_put(gen_outfile which, std::initializer_list<gen_piece> pieces) {
-    assert(which >= 0 && which < gen_noutputs && gen_output[which].handle >= 0);
-    iol_blockout& out = gen_output[which];
+// reported as gen_printf reports it. The pieces of a line are copied
+// straight into the output's room; inline, so that each piece is copied by
+// moves of its own length wherever that is known.
+[[gnu::always_inline]] inline void gen_put(gen_outfile out, std::initializer_list<gen_piece> pieces) {
     std::size_t total = 0;
     for (const gen_piece& p : pieces) total += p.size();
-    if (total > sizeof out.block - out.count) {
-        gen_putlong(which, pieces);
+    if (total > 4096) {
+        gen_putlong(out, pieces);
         return;
     }
-    char* to = out.block + out.count;
+    char* to = gen_extend(out, total);
     for (const gen_piece& p : pieces) {
         gen_copy(to, p.data(), p.size());
         to += p.size();
     }
-    out.count = static_cast<std::size_t>(to - out.block);
 }
 
 // One declaration, into the allocation file as it stands and into the

@@ -24,6 +24,9 @@ struct plat_seam {
     bool (*write_fault)() = nullptr;
     // Monochrome adapter (video mode 7) instead of colour.
     bool mono = false;
+    // Output temporaries get hidden names, as on a file system without
+    // unnamed files.
+    bool named_temporaries = false;
 };
 
 extern plat_seam plat_hooks;

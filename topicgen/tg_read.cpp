@@ -20,6 +20,7 @@ char tg_curname[tg_namesize] = "";
 std::string tg_inname;
 std::string tg_outname;
 iol_file tg_input;
+int tg_output = -1;
 
 const char tg_banner[] = "TOPICGEN V1.1(102) - Convert help files to internal format";
 const char* const tg_usagetext[6] = {
@@ -43,12 +44,6 @@ const char tg_notice[] = "Provided as is, without warranty of any kind.";
 [[noreturn]] void tg_usage() {
     for (const char* line : tg_usagetext) vid_putline(line);
     jmp_abort();
-}
-
-// Both files closed; what happens to the help file is the caller's.
-void tg_shut() {
-    iol_close(&tg_input);
-    tg_outshut();
 }
 
 [[noreturn]] void tg_nomem() { tg_error("out of memory"); }
@@ -166,16 +161,17 @@ void tg_open(int argc, char** argv) {
         iol_close(&tg_input);
         tg_fail("Cannot create \".HSC\" extension");
     }
-    // Creating the help source itself (the same name, or a link to it)
-    // would truncate it before a line was read.
-    if (plat_samefile(tg_input.handle, tg_outname.c_str()) || tg_outopen(tg_outname.c_str()) < 0) {
+    // The help source itself (the same name, or a link to it) is refused.
+    out_input(tg_input.handle);
+    tg_output = out_create(tg_outname.c_str());
+    if (tg_output < 0) {
         iol_close(&tg_input);
         tg_fail("Error opening output file");
     }
 }
 
 void tg_error(const char* message) {
-    tg_shut();
+    iol_close(&tg_input);
     const auto first = static_cast<std::uint8_t>(message[0] >= 'a' && message[0] <= 'z' ? message[0] - 'a' + 'A'
                                                                                       : message[0]);
     if (tg_batch) {
@@ -217,7 +213,7 @@ void tg_error(const char* message) {
 }
 
 void tg_writefail() {
-    tg_shut();
+    iol_close(&tg_input);
     tg_fail("Error writing output file");
 }
 
