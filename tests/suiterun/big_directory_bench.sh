@@ -35,7 +35,7 @@ median() {
     (cd "$work/$1" && PATH="$work/bin:$PATH" "$suiterun" bcc l - "$2" </dev/null 2>/dev/null) ||
       { echo "suiterun failed in $1" >&2; exit 1; }
     end=$(date +%s.%N)
-    echo "$end - $start" | bc
+    printf "%.3f\n" "$(echo "$end - $start" | bc)"
     r=$((r + 1))
   done | sort -n | sed -n "$(((runs + 1) / 2))p"
 }

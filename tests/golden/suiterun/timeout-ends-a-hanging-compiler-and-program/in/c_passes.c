@@ -1,0 +1,2 @@
+# test program C
+echo "C runs" >&2
