@@ -240,8 +240,12 @@ struct plat_exit {
 //
 // With limit_seconds > 0, a program still running at the limit has its
 // whole group sent SIGTERM, and SIGKILL after a short grace; timed_out is
-// then set.
-plat_exit plat_run(const std::vector<std::string>& argv, bool here_first, int limit_seconds = 0);
+// then set. An unattended run (several may share a terminal, as under a
+// test driver) never hands the terminal on: the program runs in the
+// background of it, its standard input /dev/null when the tool's is the
+// terminal.
+plat_exit plat_run(const std::vector<std::string>& argv, bool here_first, int limit_seconds = 0,
+                   bool unattended = false);
 
 // The text for a signal number ("Segmentation fault").
 std::string plat_signal_text(int sig);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -92,7 +93,7 @@ struct terminal {
     struct termios mode {};
     bool foreground = false;
 
-    terminal() {
+    explicit terminal(bool unattended) {
         for (const int candidate : {0, 2, 1}) {
             if (::isatty(candidate) == 1) {
                 fd = candidate;
@@ -101,7 +102,7 @@ struct terminal {
         }
         if (fd < 0) return;
         mode_known = ::tcgetattr(fd, &mode) == 0;
-        foreground = ::tcgetpgrp(fd) == ::getpgrp();
+        foreground = !unattended && ::tcgetpgrp(fd) == ::getpgrp();
     }
 
     void give(pid_t group) const {
@@ -197,7 +198,8 @@ sigset_t hold_termination() {
 
 }  // namespace
 
-plat_exit plat_run(const std::vector<std::string>& argv, bool here_first, int limit_seconds) {
+plat_exit plat_run(const std::vector<std::string>& argv, bool here_first, int limit_seconds,
+                   bool unattended) {
     plat_exit result;
     if (argv.empty() || argv[0].empty()) return result;
 
@@ -225,7 +227,7 @@ plat_exit plat_run(const std::vector<std::string>& argv, bool here_first, int li
     // What the console has shown so far goes out before the program writes.
     plat_flush();
     const child_status_kept keep;
-    const terminal term;
+    const terminal term(unattended);
 
     posix_spawnattr_t attr;
     posix_spawn_file_actions_t actions;
@@ -241,6 +243,10 @@ plat_exit plat_run(const std::vector<std::string>& argv, bool here_first, int li
     // finds itself in the background.
     if (term.foreground) ::posix_spawn_file_actions_addtcsetpgrp_np(&actions, term.fd);
 #endif
+    // A program of an unattended run does not read the operator's keys: it
+    // would stop in the background of the terminal instead.
+    if (unattended && ::isatty(0) == 1)
+        ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     // The program starts with the signal mask the tool had before the
     // termination signals were held back for the start.
     const sigset_t start_mask = hold_termination();

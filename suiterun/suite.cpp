@@ -34,7 +34,7 @@ void upper(std::string& s) { str_upr(s.data()); }
 // Runs a program and answers how it ended; the console takes the cursor
 // over again afterwards, since the program wrote to the screen.
 plat_exit suite_spawn(const std::vector<std::string>& argv, bool here_first) {
-    const plat_exit e = plat_run(argv, here_first, suite_timeout);
+    const plat_exit e = plat_run(argv, here_first, suite_timeout, suite_keepgoing);
     vid_sync();
     return e;
 }
