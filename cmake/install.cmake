@@ -4,7 +4,9 @@
 #   share/man/man1/<tool>.1        one manual page per tool
 #   lib/cmake/pctools/             the package: find_package(pctools) imports
 #                                  pctools::<tool> and defines the generator
-#                                  functions of generators.cmake
+#                                  functions of generators.cmake and
+#                                  suiterun_add_tests of suiterun.cmake
+#   libexec/pctools/bcc, tcc       suiterun's compiler wrapper (suiterun/)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -26,6 +28,7 @@ install(FILES
   ${CMAKE_CURRENT_BINARY_DIR}/pctoolsConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/pctoolsConfigVersion.cmake
   cmake/generators.cmake
+  cmake/suiterun.cmake
   DESTINATION ${PCTOOLS_CMAKEDIR})
 
 # Manual pages carry the project version and the date of this release, filled
