@@ -13,10 +13,8 @@
 // gen_main. The frame names no tool: each profile lives with its tool.
 #pragma once
 
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -76,23 +74,23 @@ int gen_main(const gen_profile& profile, int argc, char** argv, void (*driver)()
 void gen_start(const gen_profile& profile);
 
 // Checks the command line, builds the five names, opens the input and
-// creates the four outputs, each one a pending output of the runtime until
-// gen_close keeps it. Returns only on success.
+// creates the four outputs (out_create), which only take their names when
+// gen_close commits them. Returns only on success.
 void gen_open(int argc, char** argv);
 
 // The usage line, then exit status 1 without a key wait.
 [[noreturn]] void gen_usage();
 
-// Closes the input and the four outputs after a successful run. A failed
-// close of an output is an output failure like any other (gen_error).
+// Closes the input and commits the four outputs after a successful run. A
+// failed commit is an output failure like any other (gen_error).
 void gen_close();
 
 // The message, with the line number, the line and a key wait once a line
 // has been read; then gen_abandon.
 [[noreturn]] void gen_error(const char* message);
 
-// Closes the input and every output; jmp_abort then deletes the outputs
-// created so far and ends with status 1.
+// Closes the input; jmp_abort then abandons the outputs created so far (none
+// of them is left) and ends with status 1.
 [[noreturn]] void gen_abandon();
 
 // ---- lines and scanning ---------------------------------------------------------
@@ -168,54 +166,9 @@ private:
     char digits_[12];
 };
 
-// The frame's output blocks, by gen_outfile; written only through the
-// gen_ writers.
-extern iol_blockout gen_output[gen_noutputs];
-
-// Copies a piece into an output block. Most pieces are a few bytes long,
-// which two overlapping fixed-size moves copy without a call into the
-// library; a text whose length is known where it is written (a literal)
-// takes its moves straight.
-[[gnu::always_inline]] inline void gen_copy(char* to, const char* from, std::size_t n) {
-    if (n > 16) {
-        std::memcpy(to, from, n);
-    } else if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-        to[0] = from[0];
-        to[n / 2] = from[n / 2];
-        to[n - 1] = from[n - 1];
-    }
-}
-
-// The pieces, one after the other, into an output whose block cannot take
-// them all: the block is written out on the way. A write failure is
-// reported as gen_printf reports it.
-void gen_putlong(gen_outfile out, std::initializer_list<gen_piece> pieces);
-
 // The pieces, one after the other, into one output; a write failure is
-// reported as gen_printf reports it. Inline, so that the pieces of each
-// line are copied by moves of their own lengths wherever these are known.
-[[gnu::always_inline]] inline void gen_put(gen_outfile which, std::initializer_list<gen_piece> pieces) {
-    assert(which >= 0 && which < gen_noutputs && gen_output[which].handle >= 0);
-    iol_blockout& out = gen_output[which];
-    std::size_t total = 0;
-    for (const gen_piece& p : pieces) total += p.size();
-    if (total > sizeof out.block - out.count) {
-        gen_putlong(which, pieces);
-        return;
-    }
-    char* to = out.block + out.count;
-    for (const gen_piece& p : pieces) {
-        gen_copy(to, p.data(), p.size());
-        to += p.size();
-    }
-    out.count = static_cast<std::size_t>(to - out.block);
-}
+// reported as gen_printf reports it.
+void gen_put(gen_outfile out, std::initializer_list<gen_piece> pieces);
 
 // One declaration, into the allocation file as it stands and into the
 // external file behind "extern "; blank adds an empty line after each.

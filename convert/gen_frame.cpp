@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "gen.h"
-#include "plat.h"
 #include "runtime.h"
 
 const char gen_notice[] = "Provided as is, without warranty of any kind.";
@@ -19,11 +18,10 @@ std::string gen_inname;
 std::string gen_outname[gen_noutputs];
 iol_file gen_input;
 
-// The generated files: block outputs, whose text does not go through the
-// 512-byte stream records with their CR LF line ends.
-iol_blockout gen_output[gen_noutputs];
-
 namespace {
+
+// The generated files, by gen_outfile: their numbers in the output module.
+int gen_output[gen_noutputs];
 
 const char* const gen_openmsg[gen_noutputs] = {
     "? Error opening output header file",
@@ -68,35 +66,25 @@ void gen_open(int argc, char** argv) {
     gen_cursor = gen_line;
     for (int i = 0; i < gen_noutputs; ++i) {
         gen_outname[i] = gen_base + gen_prof->outext[i];
-        gen_output[i].handle = -1;
-        gen_output[i].count = 0;
+        gen_output[i] = -1;
     }
 
     iol_clear(&gen_input);
     if (iol_openr(&gen_input, gen_inname.c_str()) < 0) jmp_fatal("? Error opening input file");
 
     // An output name that leads to the definition itself (a symbolic or a
-    // hard link) would empty it when the output is created: refused with
-    // that output's message before any output exists.
-    for (int i = 0; i < gen_noutputs; ++i)
-        if (plat_samefile(gen_input.handle, gen_outname[i].c_str())) gen_error(gen_openmsg[i]);
-
+    // hard link), or to another output, is refused with its message.
+    out_input(gen_input.handle);
     for (int i = 0; i < gen_noutputs; ++i) {
-        const int h = jmp_outopen(gen_outname[i].c_str());
-        if (h < 0) gen_error(gen_openmsg[i]);
-        gen_output[i].handle = h;
+        gen_output[i] = out_create(gen_outname[i].c_str());
+        if (gen_output[i] < 0) gen_error(gen_openmsg[i]);
     }
 }
 
 void gen_close() {
     iol_close(&gen_input);
-    // Every output is closed before any is kept, so that a failed close
-    // still deletes all four.
-    for (iol_blockout& out : gen_output)
-        if (!iol_bclose(&out)) gen_error(gen_writemsg);
-    // All four at once: a signal between keeping one and the next would
-    // leave the kept ones and delete the rest.
-    jmp_outkeepall();
+    // All four in one step, or (failing) none.
+    if (!out_commit()) gen_error(gen_writemsg);
 }
 
 void gen_error(const char* message) {
@@ -119,7 +107,6 @@ void gen_error(const char* message) {
 
 void gen_abandon() {
     iol_close(&gen_input);
-    for (iol_blockout& out : gen_output) iol_bclose(&out);  // the files go anyway
     jmp_abort();
 }
 
@@ -127,8 +114,8 @@ namespace {
 
 // The bytes into one output's buffer, writing out each full block.
 void gen_write(gen_outfile which, const char* text, std::size_t n) {
-    assert(which >= 0 && which < gen_noutputs && gen_output[which].handle >= 0);
-    if (!iol_bput(&gen_output[which], text, n)) gen_error(gen_writemsg);
+    assert(which >= 0 && which < gen_noutputs && gen_output[which] >= 0);
+    if (!out_write(gen_output[which], text, n)) gen_error(gen_writemsg);
 }
 
 // printf's text of the format, at its length.
@@ -168,6 +155,6 @@ gen_piece::gen_piece(int number) : data_(digits_) {
     size_ = static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, number).ptr - digits_);
 }
 
-void gen_putlong(gen_outfile which, std::initializer_list<gen_piece> pieces) {
+void gen_put(gen_outfile which, std::initializer_list<gen_piece> pieces) {
     for (const gen_piece& p : pieces) gen_write(which, p.data(), p.size());
 }

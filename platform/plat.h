@@ -89,44 +89,38 @@ void plat_break_restore();
 // Records a break as the handler would (while the hooks are installed).
 void plat_break_note();
 
-// ---- termination signals and pending outputs ----------------------------------
+// ---- termination signals ------------------------------------------------------
 // SIGTERM, SIGHUP and SIGQUIT end a tool by the same signal, as they always
-// did, so that a caller sees what happened; but first every pending output
-// is deleted (by exactly the name it was entered with) and the terminal is
-// put back if a key wait had changed its mode. A signal the tool was started
-// with ignored (nohup) stays ignored. SIGXFSZ does not end a tool: a write
-// beyond the file size limit (ulimit -f) fails, as on a full disk. Installed
-// by jmp_init; the dispositions stay until the process ends.
+// did, so that a caller sees what happened; but first the running child's
+// process group is ended (plat_child_group), the termination duty runs (the
+// output module deletes what a failed run must not leave) and the terminal
+// is put back if a key wait had changed its mode. A signal the tool was
+// started with ignored (nohup) stays ignored. SIGXFSZ does not end a tool: a
+// write beyond the file size limit (ulimit -f) fails, as on a full disk.
+// Installed by jmp_init; the dispositions stay until the process ends.
 void plat_signal_install();
 
-// The pending outputs: files a run created and must not leave behind if it
-// fails or is killed. The layer keeps its own copy of each name; the list
-// only changes while the termination signals are held back, so the handler
-// never finds it half changed.
-void plat_pending_add(const char* name);
-// Forgets the first entry of exactly this name; the file stays.
-void plat_pending_drop(const char* name);
-// Deletes every pending output and empties the list. Each goes by the path
-// it was created at (the name as entered, its directories as found when it
-// was entered), never through the case lookup.
-void plat_pending_delete();
-// Forgets every entry in one step; the files stay (a run that keeps all its
-// outputs, or a fresh session of the tests).
-void plat_pending_forget();
-// Entries on the list.
-std::size_t plat_pending_count();
+// The duty a termination signal runs before the tool dies by it. It runs
+// inside the signal handler, so it may only use calls that are safe there
+// (plat_unlink_exact) and must not allocate. One duty; null for none.
+void plat_termination_duty(void (*duty)());
 
-// Creates or truncates a file for writing, as plat_open with
-// plat_open_mode::write, and enters it as a pending output in the same step,
-// so that no termination signal falls between the two. It never waits: a
-// FIFO without a reader is refused. A handle, or -1 (nothing entered).
-int plat_create(const char* name);
+// Holds the termination signals back until the matching release; one that
+// arrives meanwhile is delivered at the release. Holds nest. What the duty
+// reads is only ever changed while they are held, so that it never finds
+// it half changed.
+void plat_hold_signals();
+void plat_release_signals();
 
-// The same for an output that may be a device or a FIFO (a help file
-// written to /dev/null or a pipe): it is entered as a pending output only
-// when it is a regular file, in the same step as it is created, and a FIFO
-// without a reader is waited for.
-int plat_create_file(const char* name);
+// The process group of the child that runs now (0: none). A termination
+// signal ends that whole group with SIGKILL before the duty runs and the
+// tool ends, so that no child outlives a killed tool and none writes a file
+// after it was deleted.
+void plat_child_group(int group);
+
+// Deletes exactly this path (no case lookup); safe in a signal handler.
+// 0 or -1.
+int plat_unlink_exact(const char* path);
 
 // ---- files -----------------------------------------------------------------
 
@@ -168,15 +162,50 @@ bool plat_file_identity(int handle, plat_file_key* key);
 std::string plat_resolve(const char* name);
 std::string plat_resolve_dir(const char* name);
 bool plat_exists(const char* name);
-// Whether name, as a create would open it (its directory part found ignoring
-// case, links followed, symbolic or hard), is the file open on handle, so
-// that creating it would truncate that file. A tool asks this of each output
-// against its open input before it creates anything.
-bool plat_samefile(int handle, const char* name);
-// Whether the file open on handle is a regular file (not a device, a pipe
-// or the like, which a failed run must never delete).
-bool plat_isregular(int handle);
 int plat_remove(const char* name);  // deletes the resolved name; 0 or -1
+
+// ---- outputs ---------------------------------------------------------------------
+// The file side of the output module (runtime/out.h, where its rules are
+// written down). An output is found (plat_output_find), then started
+// (plat_output_start): a regular output is a temporary file in the
+// directory of its target, which plat_output_place puts under the target's
+// name when the run has succeeded; a device or a FIFO is opened where it is.
+
+struct plat_output {
+    int handle = -1;
+    bool in_place = false;    // a device or a FIFO, written where it is
+    bool existed = false;     // the target existed when the output was found
+    plat_file_key key{};      // the target's identity, when it existed
+    unsigned mode = 0;        // the target's permission bits, when it existed
+    std::string path;         // the name as the run deletes it (directories found
+                              // ignoring case); empty: never deleted
+    std::string target;       // the file the output replaces: symbolic links
+                              // followed, directory made absolute
+    std::string temp;         // the temporary's name; empty while it has none
+                              // (an unnamed temporary, or none at all)
+};
+
+// Finds what the name leads to and whether it may be written: 0, or -1
+// (errno set) for a directory, a missing directory, a loop of links, an
+// existing file the user may not write, a directory the user may not write
+// in (or, being sticky, may not replace or delete the file in). Nothing is
+// opened or made.
+int plat_output_find(const char* name, plat_output* o);
+
+// Opens a found output: a device or a FIFO where it is (a FIFO waits for
+// its reader, as any writer does), else a new temporary beside the target,
+// with the target's permission bits when it existed (else 0666 less the
+// umask). 0, or -1 with nothing made.
+int plat_output_start(plat_output* o);
+
+// Puts a finished temporary under its target's name (rename over it) and
+// closes the handle; a device or a FIFO is only closed. 0, or -1 when the
+// close or the rename failed (the temporary is then still there, by the
+// name in temp). Call with the termination signals held: temp changes.
+int plat_output_place(plat_output* o);
+
+// Closes the handle and deletes the temporary; the names stay.
+void plat_output_discard(plat_output* o);
 
 // ---- directories ---------------------------------------------------------------
 

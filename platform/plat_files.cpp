@@ -4,19 +4,14 @@
 // or else component by component, each component being the entry of its
 // directory that matches it ignoring ASCII case.
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -288,140 +283,6 @@ int plat_open_flags(const std::string& path, int flags, struct stat& st) {
     return h;
 }
 
-// ---- emptying in the background ---------------------------------------------
-
-namespace {
-
-// One emptying under way: the thread that does it sets done (and error) as
-// it ends. Both sides hold it, so that neither outlives what it touches.
-struct emptying {
-    int handle = -1;
-    int error = 0;
-    std::atomic<bool> done{false};
-};
-
-// The emptyings not yet waited for, by handle; touched by the main thread
-// only.
-std::vector<std::shared_ptr<emptying>>& emptyings() {
-    static std::vector<std::shared_ptr<emptying>> list;
-    return list;
-}
-
-int truncate_now(int handle) {
-    int r;
-    do {
-        r = ::ftruncate(handle, 0);
-    } while (r != 0 && errno == EINTR);
-    return r == 0 ? 0 : errno;
-}
-
-extern "C" void* empty_in_background(void* arg) {
-    const std::unique_ptr<std::shared_ptr<emptying>> held(static_cast<std::shared_ptr<emptying>*>(arg));
-    emptying& job = **held;
-    job.error = truncate_now(job.handle);
-    job.done.store(true, std::memory_order_release);
-    job.done.notify_all();
-    return nullptr;
-}
-
-// What a use of a handle waits for: its own emptying, or (before a write)
-// every emptying under way, as two handles may name one file by different
-// paths and no byte may go into it before its emptying is done.
-enum class wait_for { own, all };
-
-// Waits as asked; false (errno set) when the handle's own emptying failed.
-// A failed emptying stays entered, so that every later use of its handle
-// fails too, until the handle is closed (forget).
-bool settle(int handle, wait_for scope, bool forget = false) {
-    auto& list = emptyings();
-    if (list.empty()) return true;
-    bool ok = true;
-    for (auto it = list.begin(); it != list.end();) {
-        emptying& job = **it;
-        const bool mine = job.handle == handle;
-        if (!mine && scope == wait_for::own) {
-            ++it;
-            continue;
-        }
-        job.done.wait(false, std::memory_order_acquire);
-        if (job.error == 0) {
-            it = list.erase(it);
-            continue;
-        }
-        if (mine) {
-            errno = job.error;
-            ok = false;
-            if (forget) {
-                it = list.erase(it);
-                continue;
-            }
-        }
-        ++it;
-    }
-    return ok;
-}
-
-// At the end of the process, and before a fork, every file is empty that
-// is to be: a handle that was never closed is waited for too, and a child
-// never shares a file whose emptying is under way.
-extern "C" void settle_all() { settle(-1, wait_for::all); }
-
-// Starts the emptying on a thread of its own (a small stack, every signal
-// held back, so that handlers run on the main thread); false when no thread
-// could be had.
-bool start_emptying(int handle) {
-    // The list is made before the exit duty is entered, so that it is still
-    // there when that duty runs.
-    auto& list = emptyings();
-    static const bool registered =
-        std::atexit(settle_all) == 0 && ::pthread_atfork(settle_all, nullptr, nullptr) == 0;
-    if (!registered) return false;
-    auto job = std::make_shared<emptying>();
-    job->handle = handle;
-    auto arg = std::make_unique<std::shared_ptr<emptying>>(job);
-    // Entered before the thread starts, so that nothing on the handle can
-    // miss it.
-    list.push_back(job);
-
-    bool started = false;
-    pthread_attr_t attr;
-    if (::pthread_attr_init(&attr) == 0) {
-        ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-        ::pthread_attr_setstacksize(&attr, 256 * 1024);
-        sigset_t all;
-        sigset_t saved;
-        sigfillset(&all);
-        ::pthread_sigmask(SIG_SETMASK, &all, &saved);
-        pthread_t thread;
-        started = ::pthread_create(&thread, &attr, empty_in_background, arg.get()) == 0;
-        ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-        ::pthread_attr_destroy(&attr);
-    }
-    if (!started) {
-        list.pop_back();
-        return false;
-    }
-    arg.release();  // the thread owns it now
-    return true;
-}
-
-}  // namespace
-
-bool plat_empty(int handle, const std::string& path, const struct stat& st) {
-    // A device or a FIFO has no contents to drop.
-    if (!S_ISREG(st.st_mode)) return true;
-    struct stat link;
-    const bool alone = st.st_size > 0 && st.st_nlink == 1 && ::lstat(path.c_str(), &link) == 0 &&
-                       !S_ISLNK(link.st_mode);
-    // Another name of the file (the input, say) must see it emptied at once,
-    // as it would have been by the open.
-    if (alone && start_emptying(handle)) return true;
-    const int error = truncate_now(handle);
-    if (error == 0) return true;
-    errno = error;
-    return false;
-}
-
 int plat_open(const char* name, plat_open_mode mode) {
     if (name == nullptr) return -1;
     // Reading and appending go to the file as found ignoring case; creating
@@ -433,7 +294,6 @@ int plat_open(const char* name, plat_open_mode mode) {
 }
 
 long plat_read(int handle, void* buf, std::size_t n) {
-    if (!settle(handle, wait_for::own)) return -1;
     for (;;) {
         ssize_t r = ::read(handle, buf, n);
         if (r >= 0) return static_cast<long>(r);
@@ -448,7 +308,6 @@ long plat_write(int handle, const void* buf, std::size_t n) {
         errno = ENOSPC;
         return -1;
     }
-    if (!settle(handle, wait_for::all)) return -1;
     const char* p = static_cast<const char*>(buf);
     std::size_t done = 0;
     while (done < n) {
@@ -465,16 +324,15 @@ long plat_write(int handle, const void* buf, std::size_t n) {
 }
 
 long plat_seek(int handle, long offset) {
-    if (!settle(handle, wait_for::own) || offset < 0) return -1;
+    if (offset < 0) return -1;
     off_t r = ::lseek(handle, static_cast<off_t>(offset), SEEK_SET);
     return r < 0 ? -1 : static_cast<long>(r);
 }
 
 int plat_close(int handle) {
-    const bool emptied = settle(handle, wait_for::own, true);
     // On Linux the descriptor is gone even when close reports EINTR.
     if (::close(handle) != 0 && errno != EINTR) return -1;
-    return emptied ? 0 : -1;
+    return 0;
 }
 
 bool plat_file_identity(int handle, plat_file_key* key) {
@@ -509,20 +367,4 @@ int plat_remove(const char* name) {
         take_state(*l, st);
     }
     return 0;
-}
-
-bool plat_samefile(int handle, const char* name) {
-    if (name == nullptr || *name == '\0') return false;
-    struct stat open_st;
-    struct stat named_st;
-    // The name as a create would open it: its directory part found ignoring
-    // case, so SUB/a.src meets sub/a.src.
-    if (::fstat(handle, &open_st) != 0 || ::stat(plat_resolve_dir(name).c_str(), &named_st) != 0)
-        return false;
-    return open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino;
-}
-
-bool plat_isregular(int handle) {
-    struct stat st;
-    return ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode);
 }

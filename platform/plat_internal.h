@@ -37,21 +37,6 @@ bool plat_term_incomplete(const std::uint8_t* bytes, std::size_t n);
 // what was opened.
 int plat_open_flags(const std::string& path, int flags, struct stat& st);
 
-// Empties a file just opened for writing without O_TRUNC (handle, at path,
-// st its status), as O_TRUNC would have. A regular file with contents of its
-// own, neither linked elsewhere nor reached through a symbolic link, is
-// emptied in the background: giving its blocks back can wait on the disk
-// (a file system that discards freed blocks at once), and the run need not
-// wait before it has something to write. A read, seek or close of the
-// handle first waits for its emptying, and a write to any handle for every
-// emptying under way (two paths may name one file); a use of the handle
-// fails when its emptying failed, until it is closed. The end of the
-// process and a fork wait too. The emptying works on the handle's number:
-// a handle is only ever closed through plat_close, which waits first, so
-// the number cannot pass to another file meanwhile. False when the file
-// could not be emptied.
-bool plat_empty(int handle, const std::string& path, const struct stat& st);
-
 // Takes a signal over only while it has its default action: a signal that
 // the caller ignores (nohup) or handles stays so. mask: the signals held
 // back while the handler runs.

@@ -218,7 +218,7 @@ private:
     bool grow() {
         std::vector<slot> bigger;
         const std::size_t n = slots_.empty() ? 64 : 2 * slots_.size();
-        if (!jmp_tryalloc([&] { bigger.assign(n, slot{0, 0}); })) return false;
+        if (!jmp_try_uncounted([&] { bigger.assign(n, slot{0, 0}); })) return false;
         for (const slot& s : slots_) {
             if (s.place == 0) continue;
             std::size_t i = s.hash & (n - 1);

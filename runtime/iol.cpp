@@ -2,7 +2,7 @@
 // (a read stream fills it from a 64 KiB read-ahead, see below), a line reader
 // for definition and source files, buffered writes, and the list of open
 // streams so that a program can close them together. Generated files go out
-// through block outputs instead: 64 KiB blocks straight to a handle.
+// through the output module (out.cpp) instead.
 //
 // A read stream keeps pos >= 0 (the next unread byte) and count (the valid
 // bytes); a write stream has pos == -1 and count bytes waiting.
@@ -125,7 +125,7 @@ void make_ahead(const iol_file* f) {
     a->owner = f;
     a->handle = f->handle;
     a->keyed = plat_file_identity(f->handle, &a->key);
-    jmp_tryalloc([&] { aheads.push_back(std::move(a)); });
+    jmp_try_uncounted([&] { aheads.push_back(std::move(a)); });
 }
 
 // A flush went to the file behind handle: every block read ahead from it
@@ -246,6 +246,7 @@ std::int16_t open_stream(iol_file* f, const char* name, plat_open_mode mode,
 
 }  // namespace
 
+// Declared for tests only (tests/support/runtime_hooks.h).
 lst_head* iol_openlist() { return open_list(); }
 
 void iol_clear(iol_file* f) {
@@ -444,34 +445,4 @@ std::int16_t iol_closeall() {
         if (lst_first(head) == n) return -1;
     }
     return 0;
-}
-
-namespace {
-
-bool drain_block(iol_blockout* out) {
-    const std::size_t n = out->count;
-    out->count = 0;
-    return n == 0 || plat_write(out->handle, out->block, n) == static_cast<long>(n);
-}
-
-}  // namespace
-
-bool iol_bput(iol_blockout* out, const char* bytes, std::size_t n) {
-    while (n > 0) {
-        if (out->count == sizeof out->block && !drain_block(out)) return false;
-        const std::size_t piece = std::min(n, sizeof out->block - out->count);
-        std::memcpy(out->block + out->count, bytes, piece);
-        out->count += piece;
-        bytes += piece;
-        n -= piece;
-    }
-    return true;
-}
-
-bool iol_bclose(iol_blockout* out) {
-    if (out->handle < 0) return true;
-    const bool drained = drain_block(out);
-    const bool closed = plat_close(out->handle) == 0;
-    out->handle = -1;
-    return drained && closed;
 }

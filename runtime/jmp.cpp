@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "key.h"
+#include "out.h"
 #include "plat.h"
 #include "vid.h"
 
@@ -26,7 +27,6 @@ void frame_reset() {
     jmp_brkflag = 0;
     jmp_exithook = nullptr;
     jmp_unhookbrk();
-    plat_pending_forget();
 }
 
 const jmp_resetter frame_resetter{frame_reset};
@@ -55,8 +55,10 @@ void jmp_term() {
 }
 
 void jmp_abort() {
+    // Before jmp_term puts the break key's action back: an interrupt during
+    // the deletions must not end the run with outputs left.
+    out_abandon();
     jmp_term();
-    jmp_outdelete();
     std::exit(1);
 }
 
@@ -93,17 +95,6 @@ std::int16_t jmp_brkchk() {
 std::int16_t jmp_nop() { return 0; }
 
 void jmp_ignore(const void* p) { (void)p; }
-
-// The pending outputs are kept by the platform layer, where a termination
-// signal can still delete them; a few short names per run, so this is not
-// an allocation a tool reports and it takes no part in the fault countdown.
-int jmp_outopen(const char* name) { return plat_create(name); }
-
-void jmp_outkeep(const char* name) { plat_pending_drop(name); }
-
-void jmp_outkeepall() { plat_pending_forget(); }
-
-void jmp_outdelete() { plat_pending_delete(); }
 
 bool jmp_allocfault() { return plat_alloc_fault(); }
 

@@ -30,7 +30,8 @@ extern jmp_fn jmp_exithook;
 void jmp_init(void (*winstart)() = nullptr);
 // Break hooks restored, event source shut down, exit hook run (once).
 void jmp_term();
-// jmp_term, then exit status 1.
+// The end of a failed run: out_abandon (the run's outputs deleted before any
+// signal action is put back), then jmp_term, then exit status 1.
 [[noreturn]] void jmp_abort();
 // The message as one console line, then jmp_abort.
 [[noreturn]] void jmp_fatal(const char* message);
@@ -107,27 +108,6 @@ struct jmp_resetter {
 };
 void jmp_reset();
 
-// ---- pending outputs ---------------------------------------------------------
-// A file that a run has created and that must not survive a failed run. Every
-// exit through jmp_abort (and so jmp_fatal) deletes each pending output by the
-// exact name it was registered with, and so does a termination signal
-// (SIGTERM, SIGHUP, SIGQUIT), after which the tool still ends by that signal;
-// a tool that closed an output successfully keeps it with jmp_outkeep.
-// jmp_term alone (the successful end) deletes nothing.
-
-// Creates (or truncates) the file for writing and registers it in one step
-// that no termination signal can split: a platform handle, or -1 when it
-// cannot be created (nothing is registered then). Before it, a tool that
-// reads an input makes sure the name does not lead to that input
-// (plat_samefile), since creating it would empty the input.
-int jmp_outopen(const char* name);
-void jmp_outkeep(const char* name);
-// Keeps every pending output in one step, so that a termination signal
-// finds either all of a run's outputs pending (and deletes them) or none.
-void jmp_outkeepall();
-// Deletes every pending output now and forgets them all (jmp_abort's step).
-void jmp_outdelete();
-
 // ---- allocation ----------------------------------------------------------------
 // Every allocation that a tool reports as "? Out of memory ..." goes through
 // these: none throws, each answers failure both when the system has no memory
@@ -153,13 +133,13 @@ std::unique_ptr<T[]> jmp_newarr(std::size_t n) {
 // A buffer of n bytes, or null.
 inline std::unique_ptr<char[]> jmp_newbuf(std::size_t n) { return jmp_newarr<char>(n); }
 
-// Runs an allocating step and answers whether it had the memory. It does not
-// ask the test seam: an allocation that a tool reports goes through jmp_try
-// (or a helper below), which asks first, so a test reaches every failure
-// path through the countdown. Used alone only where the seam has been asked
-// already (jmp_adopt, after jmp_new) or where a failure is not reported.
+// Runs an allocating step and answers whether it had the memory, without
+// asking the test seam: the step is not counted by the fault countdown. For
+// an allocation whose failure no tool reports (a speed-up, a list of names
+// for the platform), or where the seam has been asked already (jmp_adopt,
+// after jmp_new).
 template <class F>
-bool jmp_tryalloc(F&& step) {
+bool jmp_try_uncounted(F&& step) {
     try {
         step();
     } catch (const std::bad_alloc&) {
@@ -170,11 +150,12 @@ bool jmp_tryalloc(F&& step) {
     return true;
 }
 
-// The fault check, then the allocating step: whether the step had the
-// memory, the test seam's countdown counting it as one allocation.
+// The same for an allocation that a tool reports as "? Out of memory ...":
+// the test seam is asked first and counts it as one allocation, so that a
+// test reaches every reported failure through the countdown.
 template <class F>
 bool jmp_try(F&& step) {
-    return !jmp_allocfault() && jmp_tryalloc(std::forward<F>(step));
+    return !jmp_allocfault() && jmp_try_uncounted(std::forward<F>(step));
 }
 
 // Room for n elements (n characters of a string); false when there is none.
@@ -197,7 +178,7 @@ template <class T>
 typename std::unique_ptr<T>::pointer jmp_adopt(std::vector<std::unique_ptr<T>>& list,
                                               std::unique_ptr<T> rec) {
     const auto p = rec.get();
-    if (!rec || !jmp_tryalloc([&] { list.push_back(std::move(rec)); })) return nullptr;
+    if (!rec || !jmp_try_uncounted([&] { list.push_back(std::move(rec)); })) return nullptr;
     return p;
 }
 

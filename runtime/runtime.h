@@ -7,5 +7,6 @@
 #include "key.h"
 #include "lst.h"
 #include "num.h"
+#include "out.h"
 #include "str.h"
 #include "vid.h"

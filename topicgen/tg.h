@@ -66,6 +66,7 @@ extern char tg_curname[tg_namesize]; // the passage most recently begun
 extern std::string tg_inname;       // help source name
 extern std::string tg_outname;      // help file name
 extern iol_file tg_input;
+extern int tg_output;               // the help file's number in the output module
 
 extern const char tg_banner[];
 extern const char* const tg_usagetext[6];  // one entry a line, "" an empty one
@@ -83,8 +84,8 @@ void tg_open(int argc, char** argv);
 // the end of the source.
 std::int32_t tg_getline();
 
-// The error report: both files closed, the help file deleted, the message
-// and where it happened on the console, exit status 1.
+// The error report: the source closed, the message and where it happened on
+// the console, then the help file abandoned (jmp_abort), exit status 1.
 [[noreturn]] void tg_error(const char* message);
 // A failed write or close of the help file.
 [[noreturn]] void tg_writefail();
@@ -92,16 +93,6 @@ std::int32_t tg_getline();
 // Whether the line read is a command line with this command word ("$page",
 // "$end", "$tag"); cursor (when given) is left after the word.
 bool tg_iscommand(const char* word, const char** cursor = nullptr);
-
-// The help file: a buffered output stream of large blocks on a platform
-// handle. Open answers the handle or -1; a help file that is a regular file
-// is a pending output from the moment it exists (a failed run deletes it,
-// a device or a pipe is written to and left alone). Close answers false
-// when a write or the close failed; shut closes without a word (after an
-// error).
-int tg_outopen(const char* name);
-bool tg_outclose();
-void tg_outshut();
 
 // The three passes and the summary.
 void tg_read();

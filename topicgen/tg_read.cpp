@@ -2,7 +2,6 @@
 // report, and the reading pass that builds the passage list.
 #include <cstring>
 
-#include "plat.h"
 #include "tg.h"
 
 std::vector<std::unique_ptr<tg_passage>> tg_passages;
@@ -14,6 +13,7 @@ char tg_curname[tg_namesize] = "";
 std::string tg_inname;
 std::string tg_outname;
 iol_file tg_input;
+int tg_output = -1;
 
 const char tg_banner[] = "TOPICGEN V1.1(102) - Convert help files to internal format";
 const char* const tg_usagetext[6] = {
@@ -32,12 +32,6 @@ const char tg_notice[] = "Provided as is, without warranty of any kind.";
 [[noreturn]] void tg_usage() {
     for (const char* line : tg_usagetext) vid_putline(line);
     jmp_abort();
-}
-
-// Both files closed; what happens to the help file is the caller's.
-void tg_shut() {
-    iol_close(&tg_input);
-    tg_outshut();
 }
 
 [[noreturn]] void tg_nomem() { tg_error("out of memory"); }
@@ -90,9 +84,10 @@ void tg_open(int argc, char** argv) {
         iol_close(&tg_input);
         jmp_fatal("? Cannot create \".HSC\" extension");
     }
-    // Creating the help source itself (the same name, or a link to it)
-    // would truncate it before a line was read.
-    if (plat_samefile(tg_input.handle, tg_outname.c_str()) || tg_outopen(tg_outname.c_str()) < 0) {
+    // The help source itself (the same name, or a link to it) is refused.
+    out_input(tg_input.handle);
+    tg_output = out_create(tg_outname.c_str());
+    if (tg_output < 0) {
         iol_close(&tg_input);
         jmp_fatal("? Error opening output file");
     }
@@ -130,7 +125,7 @@ std::int32_t tg_getline() {
 }
 
 void tg_error(const char* message) {
-    tg_shut();
+    iol_close(&tg_input);
     vid_puts("? ");
     vid_putc(static_cast<std::uint8_t>(message[0] >= 'a' && message[0] <= 'z' ? message[0] - 'a' + 'A'
                                                                             : message[0]));
@@ -150,7 +145,7 @@ void tg_error(const char* message) {
 }
 
 void tg_writefail() {
-    tg_shut();
+    iol_close(&tg_input);
     jmp_fatal("? Error writing output file");
 }
 

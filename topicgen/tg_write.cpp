@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "plat.h"
 #include "tg.h"
 
 namespace {
@@ -42,18 +41,11 @@ std::int64_t tg_tagline_len(const tg_tag& t) {
            static_cast<std::int64_t>(std::strlen(t.passage)) + 2;
 }
 
-// The help file's stream.
-iol_blockout tg_out;
-
-const jmp_resetter tg_write_resetter([] {
-    tg_written = 0;
-    tg_out.handle = -1;
-    tg_out.count = 0;
-});
+const jmp_resetter tg_write_resetter([] { tg_written = 0; });
 
 void tg_put(const char* text, std::size_t n) {
     tg_written += static_cast<std::int64_t>(n);
-    if (!iol_bput(&tg_out, text, n)) tg_writefail();
+    if (!out_write(tg_output, text, n)) tg_writefail();
 }
 
 void tg_put(const char* text) { tg_put(text, std::strlen(text)); }
@@ -107,18 +99,6 @@ void tg_copy(const tg_page& g) {
 
 }  // namespace
 
-int tg_outopen(const char* name) {
-    tg_out.handle = plat_create_file(name);
-    return tg_out.handle;
-}
-
-bool tg_outclose() { return iol_bclose(&tg_out); }
-
-void tg_outshut() {
-    tg_out.count = 0;  // nothing more goes out after an error
-    iol_bclose(&tg_out);
-}
-
 std::int64_t tg_layout() {
     // The widths of the offsets depend on the offsets themselves: start from
     // the narrowest and widen until nothing moves. Offsets only grow, so this
@@ -169,8 +149,7 @@ void tg_write() {
 void tg_close(std::int64_t size) {
     if (tg_written != size) tg_error("error reading input file");
     iol_close(&tg_input);
-    if (!tg_outclose()) tg_writefail();
-    jmp_outkeep(tg_outname.c_str());
+    if (!out_commit()) tg_writefail();
     char line[80];
     std::snprintf(line, sizeof line, "Total of %" PRId64 " bytes in %zu passages.", size,
                   tg_passages.size());

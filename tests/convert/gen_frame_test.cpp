@@ -13,6 +13,7 @@
 
 #include "convert_fixture.h"
 #include "gen.h"
+#include "runtime_hooks.h"
 #include "plat.h"
 #include "rg.h"
 #include "runtime.h"
@@ -109,13 +110,12 @@ TEST_F(frame, names_are_basename_plus_extensions_of_any_length) {
     EXPECT_EQ(gen_base, base);
     EXPECT_EQ(gen_inname, base + ".p");
     const char* ext[] = {".ph", ".pa", ".px", ".pi"};
-    for (int i = 0; i < gen_noutputs; ++i) {
-        EXPECT_EQ(gen_outname[i], base + ext[i]);
-        EXPECT_TRUE(fs::exists(gen_outname[i]));
-    }
+    for (int i = 0; i < gen_noutputs; ++i) EXPECT_EQ(gen_outname[i], base + ext[i]);
     EXPECT_EQ(gen_lineno, 0);
     EXPECT_FALSE(gen_eof);
     EXPECT_FALSE(gen_rawmode);
+    gen_close();
+    for (int i = 0; i < gen_noutputs; ++i) EXPECT_TRUE(fs::exists(gen_outname[i]));
 }
 
 TEST_F(frame, missing_input_is_reported_without_line_and_leaves_nothing) {
@@ -163,7 +163,7 @@ TEST_F(frame, successful_close_keeps_the_four_outputs) {
     gen_puts(gen_ext, "x\n");
     gen_puts(gen_init, "i\n");
     gen_close();
-    EXPECT_EQ(plat_pending_count(), 0u) << "the four outputs are kept";
+    EXPECT_EQ(out_listed(), 0u) << "the four outputs are committed";
     jmp_term();
     running = false;
     EXPECT_EQ(read_file(dir / "t.dh"), "h\n");

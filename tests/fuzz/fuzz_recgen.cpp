@@ -23,6 +23,7 @@
 #include "fuzz_check.h"
 #include "plat.h"
 #include "rg.h"
+#include "runtime_hooks.h"
 #include "test_files.h"
 #include "whole_run.h"
 #include "win.h"
@@ -122,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data), size);
     write_file(dir / "rec.d", input);
     const int status = run(rg_main, {"recgen", (dir / "rec").string()}, win_start);
-    FUZZ_CHECK(plat_pending_count() == 0);
+    FUZZ_CHECK(out_listed() == 0);
     FUZZ_CHECK(read_file(dir / "rec.d") == input);
     check_converter_run(status, dir, "rec", output_ext, banner, check_outputs);
     return 0;

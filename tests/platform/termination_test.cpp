@@ -1,12 +1,16 @@
-// What a run leaves behind when it fails or is ended from outside: the
-// pending outputs of the frame and the platform, deleted by the names they
-// were created with; termination signals that delete them and still end the
-// process by the same signal; a write past the file size limit that fails
-// instead of killing; the test whether an output leads to the input; and
-// the name as typed found before its upper-cased form.
+// What a run leaves behind when it succeeds, fails or is ended from outside:
+// outputs written to temporaries and committed under their names in one step,
+// abandoned runs that delete the temporaries and then the names, links that
+// stay while their targets are replaced, devices and FIFOs written in place
+// and never deleted, refusals before anything is made, termination signals
+// (SIGKILL included) that never leave a part of a file under an output's
+// name, tracked names and a child's process group; a write past the file
+// size limit that fails instead of killing; and the name as typed found
+// before its upper-cased form.
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,23 +26,40 @@
 #include "plat.h"
 #include "plat_test.h"
 #include "runtime.h"
+#include "runtime_hooks.h"
 #include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr uid_t nobody = 65534;
+
 class Outputs : public ::testing::Test {
 protected:
-    void SetUp() override { plat_test_reset(); }
-    void TearDown() override { plat_pending_forget(); }
+    void SetUp() override {
+        plat_test_reset();
+        // Searchable by another user, for the cases that run as one.
+        fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    }
+    void TearDown() override { plat_test_reset(); }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     void make(const std::string& name, const std::string& bytes) { test_support::write_file(dir_ / name, bytes); }
+    std::string read(const std::string& name) const { return test_support::read_file(dir_ / name); }
     bool there(const std::string& name) const {
         std::error_code ec;
         return fs::exists(fs::symlink_status(dir_ / name, ec));
     }
+    // Every entry of the directory (recursively), links included.
+    std::set<std::string> entries() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(dir_))
+            names.insert(fs::relative(e.path(), dir_).string());
+        return names;
+    }
+    int create(const std::string& name) { return out_create(path(name).c_str()); }
+    bool put(int out, const std::string& text) { return out_write(out, text.data(), text.size()); }
 
     // Runs body in a child process and answers how it ended: the exit
     // status, or 128 + the signal that ended it.
@@ -59,195 +80,228 @@ protected:
     fs::path dir_ = scratch_.path();
 };
 
-TEST_F(Outputs, CreatedFilesAreDeletedByTheirOwnNamesOnly) {
+TEST_F(Outputs, AnOutputTakesItsNameOnlyWhenTheRunIsCommitted) {
+    make("old.da", "from an earlier run");
+    ::chmod(path("old.da").c_str(), 0640);
+    const int a = create("new.dh");
+    const int b = create("old.da");
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    ASSERT_TRUE(put(a, "header\n"));
+    ASSERT_TRUE(put(b, std::string(200000, 'b')));  // more than one block
+    EXPECT_FALSE(there("new.dh")) << "no name before the commit";
+    EXPECT_EQ(read("old.da"), "from an earlier run") << "the old text stays whole until the commit";
+    EXPECT_EQ(out_listed(), 2u);
+
+    ASSERT_TRUE(out_commit());
+    EXPECT_EQ(out_listed(), 0u);
+    EXPECT_EQ(read("new.dh"), "header\n");
+    EXPECT_EQ(read("old.da"), std::string(200000, 'b'));
+    struct stat st;
+    ASSERT_EQ(::stat(path("old.da").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "a regenerated file keeps its permissions";
+    EXPECT_EQ(entries(), (std::set<std::string>{"new.dh", "old.da"})) << "no temporary left";
+
+    // A run that writes nothing still replaces the old text.
+    const int c = create("old.da");
+    ASSERT_GE(c, 0);
+    ASSERT_TRUE(out_commit());
+    EXPECT_EQ(read("old.da"), "");
+}
+
+TEST_F(Outputs, AbandoningDeletesTheTemporariesThenTheNamesAndTheTrackedNames) {
     make("sub/CUST.DH", "look-alike");
-    make("sub/Cust.Di", "look-alike");
-    // The directory is found ignoring case; the file is created as named.
-    const int h = jmp_outopen(path("SUB/cust.dh").c_str());
-    ASSERT_GE(h, 0);
-    plat_close(h);
-    EXPECT_TRUE(there("sub/cust.dh"));
-    plat_pending_add(path("SUB/cust.di").c_str());  // registered, never created
-    plat_pending_add(path("sub/cust.da").c_str());
-    make("sub/cust.da", "kept");
-    jmp_outkeep(path("sub/cust.da").c_str());
-    EXPECT_EQ(plat_pending_count(), 2u);
+    make("sub/cust.da", "old");
+    make("sub/cust.obj", "made by a child");
+    // The directory is found ignoring case; the file is made as named.
+    const int a = out_create(path("SUB/cust.dh").c_str());
+    const int b = out_create(path("SUB/cust.da").c_str());
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    ASSERT_TRUE(put(a, "half"));
+    out_track(path("SUB/cust.obj").c_str());
+    out_track(path("sub/cust.exe").c_str());  // never made
+    out_track(path("sub/kept.obj").c_str());
+    out_untrack(path("sub/kept.obj").c_str());
+    make("sub/kept.obj", "untracked");
 
-    jmp_outdelete();
-    EXPECT_FALSE(there("sub/cust.dh")) << "deleted at the path it was created at";
-    EXPECT_TRUE(there("sub/CUST.DH")) << "never a name that matches ignoring case";
-    EXPECT_TRUE(there("sub/Cust.Di"));
-    EXPECT_TRUE(there("sub/cust.da")) << "a kept output stays";
-    EXPECT_EQ(plat_pending_count(), 0u);
+    out_abandon();
+    EXPECT_EQ(out_listed(), 0u);
+    EXPECT_EQ(entries(), (std::set<std::string>{"sub", "sub/CUST.DH", "sub/kept.obj"}))
+        << "never a name that matches ignoring case, never an untracked one";
 }
 
-TEST_F(Outputs, CreationFailsWithoutEnteringAnything) {
-    fs::create_directories(dir_ / "adir");
-    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
-    struct {
-        const char* name;
-        const char* why;
-    } cases[] = {
-        {"adir", "a directory"},
-        {"no/such/dir/x", "a missing directory"},
-        {"fifo", "a FIFO without a reader (never waits for one)"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(jmp_outopen(path(c.name).c_str()), -1) << c.why;
-        EXPECT_EQ(plat_pending_count(), 0u) << c.why;
-    }
-    EXPECT_EQ(jmp_outopen(""), -1);
-    EXPECT_EQ(jmp_outopen(nullptr), -1);
+TEST_F(Outputs, ASymbolicLinkStaysAndItsTargetIsReplaced) {
+    make("elsewhere/real.di", "old text");
+    ASSERT_EQ(::symlink("elsewhere/real.di", path("cust.di").c_str()), 0);
+    ASSERT_EQ(::symlink("elsewhere/none.dh", path("cust.dh").c_str()), 0);  // dangling
+    int di = create("cust.di");
+    int dh = create("cust.dh");
+    ASSERT_GE(di, 0);
+    ASSERT_GE(dh, 0);
+    ASSERT_TRUE(put(di, "new text"));
+    ASSERT_TRUE(put(dh, "made"));
+    ASSERT_TRUE(out_commit());
+    EXPECT_TRUE(fs::is_symlink(dir_ / "cust.di"));
+    EXPECT_EQ(read("elsewhere/real.di"), "new text");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "cust.dh"));
+    EXPECT_EQ(read("elsewhere/none.dh"), "made") << "made through the dangling link";
+
+    // A failed run deletes the link as a name; its target keeps its text.
+    fs::remove(dir_ / "elsewhere/none.dh");
+    di = create("cust.di");
+    dh = create("cust.dh");
+    ASSERT_GE(di, 0);
+    ASSERT_GE(dh, 0);
+    ASSERT_TRUE(put(di, "partial"));
+    out_abandon();
+    EXPECT_EQ(entries(), (std::set<std::string>{"elsewhere", "elsewhere/real.di"}));
+    EXPECT_EQ(read("elsewhere/real.di"), "new text");
 }
 
-// An output that may be a device or a pipe: entered only when it is a
-// regular file, and a FIFO without a reader is waited for (here a child
-// opens it for reading a moment later).
-TEST_F(Outputs, AFileOutputIsEnteredOnlyWhenItIsARegularFile) {
-    const int f = plat_create_file(path("help.hlp").c_str());
-    ASSERT_GE(f, 0);
-    plat_close(f);
-    EXPECT_EQ(plat_pending_count(), 1u) << "a regular file";
-    const int d = plat_create_file("/dev/null");
+TEST_F(Outputs, ADeviceOrAFifoIsWrittenInPlaceAndNeverDeleted) {
+    const int d = out_create("/dev/null");
     ASSERT_GE(d, 0);
-    EXPECT_EQ(plat_write(d, "x", 1), 1);
-    plat_close(d);
-    EXPECT_EQ(plat_pending_count(), 1u) << "a device is never entered";
+    ASSERT_TRUE(put(d, "x"));
+    ASSERT_EQ(::symlink("/dev/null", path("null.hlp").c_str()), 0);
+    EXPECT_EQ(create("null.hlp"), -1) << "the same device twice";
+    out_abandon();
+    EXPECT_TRUE(fs::exists("/dev/null"));
+    EXPECT_TRUE(there("null.hlp")) << "no output, so not deleted";
+    ASSERT_GE(create("null.hlp"), 0);
+    out_abandon();
+    EXPECT_TRUE(fs::exists("/dev/null"));
+    EXPECT_FALSE(there("null.hlp")) << "a link to a device is a name like any other";
 
+    // A FIFO waits for its reader, here a child that opens it a moment later.
     ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
     const pid_t reader = ::fork();
     if (reader == 0) {
         ::usleep(100000);
         const int r = ::open(path("pipe").c_str(), O_RDONLY);
-        char c = 0;
-        ::_exit(r >= 0 && ::read(r, &c, 1) == 1 && c == 'y' ? 0 : 1);
+        char c[4] = {};
+        ::_exit(r >= 0 && ::read(r, c, 3) == 3 && std::string(c) == "yes" ? 0 : 1);
     }
-    const int p = plat_create_file(path("pipe").c_str());
+    const int p = create("pipe");
     ASSERT_GE(p, 0) << "waited for its reader";
-    EXPECT_EQ(plat_write(p, "y", 1), 1);
-    plat_close(p);
+    ASSERT_TRUE(put(p, "yes"));
+    ASSERT_TRUE(out_commit());
     int status = 0;
     ::waitpid(reader, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(plat_pending_count(), 1u) << "a FIFO is never entered";
-    EXPECT_EQ(plat_create_file(path("no/such/dir/x").c_str()), -1);
-    EXPECT_EQ(plat_create_file(""), -1);
+    EXPECT_TRUE(fs::is_fifo(dir_ / "pipe")) << "written in place, not replaced";
 
-    jmp_outdelete();
-    EXPECT_FALSE(there("help.hlp"));
-    EXPECT_TRUE(there("pipe"));
+    const pid_t late = ::fork();
+    if (late == 0) {
+        const int r = ::open(path("pipe").c_str(), O_RDONLY);
+        char c;
+        while (r >= 0 && ::read(r, &c, 1) > 0) {
+        }
+        ::_exit(0);
+    }
+    ASSERT_GE(create("pipe"), 0);
+    out_abandon();
+    ::waitpid(late, &status, 0);
+    EXPECT_TRUE(fs::is_fifo(dir_ / "pipe")) << "a failed run never deletes a FIFO";
 }
 
-// An output that exists is emptied as it is created, whichever way it is
-// created, and holds exactly what the run writes: also when its old contents
-// are longer, when nothing is written, and when the run ends without closing
-// it. Another name of the same file sees it empty at once; an empty file
-// still gets its modification time.
-TEST_F(Outputs, AnExistingOutputIsEmptiedAsItIsCreated) {
-    const std::string old(100000, 'o');
-    int (*const creators[])(const char*) = {jmp_outopen, plat_create_file};
-    for (const auto create : creators) {
-        make("out", old);
-        int h = create(path("out").c_str());
-        ASSERT_GE(h, 0);
-        ASSERT_EQ(plat_write(h, "new", 3), 3);
-        ASSERT_EQ(plat_close(h), 0);
-        EXPECT_EQ(test_support::read_file(dir_ / "out"), "new");
-
-        make("out", old);
-        h = create(path("out").c_str());
-        ASSERT_GE(h, 0);
-        EXPECT_EQ(plat_seek(h, 0), 0);
-        ASSERT_EQ(plat_close(h), 0);
-        EXPECT_EQ(test_support::read_file(dir_ / "out"), "") << "nothing written";
-        plat_pending_forget();
+TEST_F(Outputs, ANameThatCannotBeAnOutputIsRefusedBeforeAnythingIsMade) {
+    make("cust.d", "definition");
+    make("cust.da", "old");
+    fs::create_directories(dir_ / "adir");
+    ASSERT_EQ(::symlink("cust.d", path("sym.di").c_str()), 0);
+    ASSERT_EQ(::symlink("sym.di", path("sym2.di").c_str()), 0);
+    ASSERT_EQ(::link(path("cust.d").c_str(), path("hard.dh").c_str()), 0);
+    make("sub/x", "");
+    ASSERT_EQ(::symlink("../cust.d", path("sub/up.dx").c_str()), 0);
+    ASSERT_EQ(::symlink("cust.da", path("cust.dx").c_str()), 0);
+    ASSERT_EQ(::symlink("later.dh", path("one.dh").c_str()), 0);
+    ASSERT_EQ(::symlink("later.dh", path("two.dh").c_str()), 0);
+    const int input = plat_open(path("CUST.D").c_str(), plat_open_mode::read);
+    ASSERT_GE(input, 0);
+    out_input(input);
+    ASSERT_GE(create("cust.da"), 0);
+    ASSERT_GE(create("one.dh"), 0);
+    const std::set<std::string> before = entries();
+    struct {
+        std::string name;
+        const char* why;
+    } cases[] = {
+        {"adir", "a directory"},
+        {"no/such/dir/x", "a missing directory"},
+        {"cust.d", "the input"},
+        {"sym.di", "a symbolic link to the input"},
+        {"sym2.di", "a link to a link to the input"},
+        {"hard.dh", "a hard link to the input"},
+        {"SUB/up.dx", "a link to the input, its directory found ignoring case"},
+        {"cust.dx", "a link to an earlier output"},
+        {"two.dh", "a dangling link to where an earlier output goes"},
+        {"", "no name"},
+    };
+    for (const auto& c : cases) {
+        const int r = c.name.empty() ? out_create("") : create(c.name);
+        EXPECT_EQ(r, -1) << c.why;
     }
-
-    make("linked", old);
-    ASSERT_EQ(::link(path("linked").c_str(), path("other").c_str()), 0);
-    make("target", old);
-    ASSERT_EQ(::symlink(path("target").c_str(), path("symlink").c_str()), 0);
-    for (const char* name : {"linked", "symlink"}) {
-        const int h = jmp_outopen(path(name).c_str());
-        ASSERT_GE(h, 0);
-        EXPECT_EQ(test_support::read_file(dir_ / (std::string(name) == "linked" ? "other" : "target")), "")
-            << name << ": its other name sees it empty before anything is written";
-        plat_close(h);
-    }
-
-    // One file under two output names: what is written through the second
-    // name is never lost to the emptying of the first, whichever ends first.
-    make("first", old);
-    ASSERT_EQ(::symlink(path("first").c_str(), path("second").c_str()), 0);
-    const int first = jmp_outopen(path("first").c_str());
-    const int second = jmp_outopen(path("second").c_str());
-    ASSERT_GE(first, 0);
-    ASSERT_GE(second, 0);
-    ASSERT_EQ(plat_write(second, "kept", 4), 4);
-    ::usleep(20000);
-    ASSERT_EQ(plat_close(second), 0);
-    ASSERT_EQ(plat_close(first), 0);
-    EXPECT_EQ(test_support::read_file(dir_ / "first"), "kept");
-    plat_pending_forget();
-
-    // A child made while the emptying is under way writes into the file
-    // after it: the fork waits for the emptying first.
-    make("forked", std::string(4 << 20, 'o'));
-    const int parent = jmp_outopen(path("forked").c_str());
-    ASSERT_GE(parent, 0);
-    EXPECT_EQ(in_child([&] {
-                  ::alarm(5);  // a child that waits for a thread it lacks ends here
-                  if (plat_write(parent, "child", 5) != 5) ::_exit(2);
-              }),
-              0);
-    ::usleep(20000);
-    ASSERT_EQ(plat_close(parent), 0);
-    EXPECT_EQ(test_support::read_file(dir_ / "forked"), "child");
-    plat_pending_forget();
-
-    make("empty", "");
-    make("full", old);
-    struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-    for (const char* name : {"empty", "full"}) {
-        ASSERT_EQ(::utimensat(AT_FDCWD, path(name).c_str(), times, 0), 0);
-        const int h = jmp_outopen(path(name).c_str());
-        ASSERT_GE(h, 0);
-        plat_close(h);
-        struct stat st;
-        ASSERT_EQ(::stat(path(name).c_str(), &st), 0);
-        EXPECT_GT(st.st_mtim.tv_sec, 1000000000) << name;
-        EXPECT_EQ(st.st_size, 0) << name;
-    }
-    plat_pending_forget();
-
-    make("unclosed", old);
-    EXPECT_EQ(in_child([&] {
-                  if (jmp_outopen(path("unclosed").c_str()) < 0) ::_exit(2);
-                  plat_pending_forget();
-                  std::exit(0);
-              }),
-              0);
-    EXPECT_EQ(test_support::read_file(dir_ / "unclosed"), "") << "a run that ends without closing it";
+    EXPECT_EQ(out_create(nullptr), -1);
+    EXPECT_EQ(out_listed(), 2u) << "nothing listed for a refused name";
+    EXPECT_EQ(entries(), before) << "nothing made";
+    EXPECT_EQ(read("cust.d"), "definition");
+    plat_close(input);
+    out_abandon();
 }
 
-TEST_F(Outputs, AbortDeletesWhatTheRunCreated) {
+// As another user (root runs the child as nobody): an existing file that
+// may not be written, a directory that may not be written in, a sticky
+// directory whose file belongs to someone else.
+TEST_F(Outputs, AnOutputTheUserMayNotReplaceIsRefused) {
+    const bool root = ::geteuid() == 0;
+    make("ro/cust.dh", "old");
+    ::chmod(path("ro/cust.dh").c_str(), 0666);
+    ::chmod(path("ro").c_str(), 0555);
+    make("mode/cust.dh", "old");
+    ::chmod(path("mode/cust.dh").c_str(), 0444);
+    ::chmod(path("mode").c_str(), 0777);
+    make("sticky/cust.dh", "old");
+    ::chmod(path("sticky/cust.dh").c_str(), 0666);
+    ::chmod(path("sticky").c_str(), 01777);
+    struct {
+        const char* name;
+        bool needs_root;  // the case needs a file of another user
+    } cases[] = {{"ro/cust.dh", false}, {"ro/new.dh", false}, {"mode/cust.dh", false}, {"sticky/cust.dh", true}};
+    for (const auto& c : cases) {
+        if (c.needs_root && !root) continue;
+        EXPECT_EQ(in_child([&] {
+                      if (root && ::setuid(nobody) != 0) ::_exit(9);
+                      plat_test_reset();
+                      ::_exit(out_create(path(c.name).c_str()) == -1 ? 0 : 1);
+                  }),
+                  0)
+            << c.name;
+    }
+    ::chmod(path("ro").c_str(), 0755);
+    EXPECT_EQ(read("ro/cust.dh"), "old");
+    EXPECT_EQ(read("sticky/cust.dh"), "old");
+}
+
+TEST_F(Outputs, AbortAbandonsTheRun) {
     make("old.da", "from an earlier run");
     const int status = in_child([&] {
-        const int a = jmp_outopen(path("new.dh").c_str());
-        const int b = jmp_outopen(path("old.da").c_str());
-        if (a < 0 || b < 0) ::_exit(3);
+        const int a = create("new.dh");
+        const int b = create("old.da");
+        if (a < 0 || b < 0 || !put(a, "part")) ::_exit(3);
         jmp_abort();
     });
     EXPECT_EQ(status, 1);
-    EXPECT_FALSE(there("new.dh"));
-    EXPECT_FALSE(there("old.da")) << "truncated by the run, so it goes too";
+    EXPECT_EQ(entries(), std::set<std::string>{}) << "the temporaries, then the old outputs, go";
 }
 
-// A child that creates two outputs, keeps one, and is then ended by the
-// signal while it sleeps (or, for a key wait, while it reads a pipe).
-TEST_F(Outputs, TerminationSignalsDeleteThePendingOutputsAndEndByTheSignal) {
+// A child that makes outputs over old ones and commits some of them, tracks
+// a name, has a child of its own in another process group, and is then
+// ended by the signal while it sleeps.
+TEST_F(Outputs, TerminationSignalsDeleteWhatAFailedRunMustNotLeaveAndEndByTheSignal) {
     for (const int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(strsignal(sig));
+        make("gone.dh", "old");
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t pid = ::fork();
@@ -257,36 +311,82 @@ TEST_F(Outputs, TerminationSignalsDeleteThePendingOutputsAndEndByTheSignal) {
             rlimit no_core{0, 0};
             ::setrlimit(RLIMIT_CORE, &no_core);
             plat_signal_install();
-            const int a = jmp_outopen(path("gone.dh").c_str());
-            const int b = jmp_outopen(path("kept.da").c_str());
-            if (a < 0 || b < 0) ::_exit(3);
-            jmp_outkeep(path("kept.da").c_str());
-            const char x = 'x';
-            if (::write(ready[1], &x, 1) != 1) ::_exit(4);
+            const int kept = create("kept.da");
+            if (kept < 0 || !put(kept, "kept") || !out_commit()) ::_exit(3);
+            const int a = create("gone.dh");
+            const int b = create("new.di");
+            if (a < 0 || b < 0 || !put(a, "part")) ::_exit(3);
+            make("made.obj", "by a child");
+            out_track(path("made.obj").c_str());
+            const pid_t grandchild = ::fork();
+            if (grandchild == 0) {
+                ::setpgid(0, 0);
+                for (;;) ::pause();
+            }
+            ::setpgid(grandchild, grandchild);
+            plat_child_group(grandchild);
+            if (::write(ready[1], &grandchild, sizeof grandchild) != sizeof grandchild) ::_exit(4);
             for (;;) ::pause();
         }
         ::close(ready[1]);
-        char x;
-        ASSERT_EQ(::read(ready[0], &x, 1), 1);
+        pid_t grandchild = 0;
+        ASSERT_EQ(::read(ready[0], &grandchild, sizeof grandchild), static_cast<ssize_t>(sizeof grandchild));
         ::close(ready[0]);
         ::kill(pid, sig);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
         EXPECT_EQ(WTERMSIG(status), sig);
-        EXPECT_FALSE(there("gone.dh"));
-        EXPECT_TRUE(there("kept.da"));
+        EXPECT_EQ(entries(), std::set<std::string>{"kept.da"});
+        EXPECT_EQ(read("kept.da"), "kept");
+        // Its group was ended with SIGKILL: gone, or dead and not yet reaped.
+        auto ended = [](pid_t p) {
+            const std::string stat = test_support::read_file("/proc/" + std::to_string(p) + "/stat");
+            const std::size_t paren = stat.rfind(')');
+            return stat.empty() || (paren != std::string::npos && stat.compare(paren, 3, ") Z") == 0);
+        };
+        bool gone = false;
+        for (int i = 0; i < 500 && !gone; ++i) {
+            gone = ended(grandchild);
+            if (!gone) ::usleep(2000);
+        }
+        EXPECT_TRUE(gone) << "the child's process group outlived the run";
         fs::remove(dir_ / "kept.da");
     }
+}
+
+// Even SIGKILL, which nothing can catch, leaves every name as it was: old
+// outputs whole, no new name, no temporary.
+TEST_F(Outputs, SigkillLeavesEveryNameAsItWas) {
+    make("old.dh", "old text");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        const int a = create("old.dh");
+        const int b = create("new.da");
+        if (a < 0 || b < 0 || !put(a, std::string(300000, 'a'))) ::_exit(3);
+        if (::write(ready[1], "x", 1) != 1) ::_exit(4);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char x;
+    ASSERT_EQ(::read(ready[0], &x, 1), 1);
+    ::close(ready[0]);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(entries(), std::set<std::string>{"old.dh"});
+    EXPECT_EQ(read("old.dh"), "old text");
 }
 
 TEST_F(Outputs, AnIgnoredHangupStaysIgnored) {
     const int status = in_child([&] {
         ::signal(SIGHUP, SIG_IGN);  // as nohup starts a tool
         plat_signal_install();
-        if (jmp_outopen(path("out.dh").c_str()) < 0) ::_exit(3);
+        if (create("out.dh") < 0) ::_exit(3);
         ::raise(SIGHUP);
-        ::_exit(7);
+        ::_exit(out_commit() ? 7 : 8);
     });
     EXPECT_EQ(status, 7);
     EXPECT_TRUE(there("out.dh"));
@@ -297,52 +397,16 @@ TEST_F(Outputs, AWritePastTheFileSizeLimitFails) {
         plat_signal_install();
         rlimit limit{1024, 1024};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
-        const int h = jmp_outopen(path("big").c_str());
+        const int h = create("big");
         if (h < 0) ::_exit(4);
-        const std::string block(1000, 'x');
-        if (plat_write(h, block.data(), block.size()) != 1000) ::_exit(5);
-        // Part of this one fits: still a failure, never a short success.
-        if (plat_write(h, block.data(), block.size()) != -1) ::_exit(6);
-        if (plat_write(h, block.data(), block.size()) != -1) ::_exit(6);
-        ::_exit(0);
+        if (!put(h, std::string(2000, 'x'))) ::_exit(5);
+        // The block goes out at the commit: part of it fits, still a failure.
+        if (out_commit()) ::_exit(6);
+        if (put(h, "x")) ::_exit(7);
+        out_abandon();
+        ::_exit(there("big") ? 8 : 0);
     });
     EXPECT_EQ(status, 0) << "128 + " << SIGXFSZ << " is death by SIGXFSZ";
-}
-
-TEST_F(Outputs, SameFileSeesThroughLinks) {
-    make("cust.d", "definition");
-    make("copy.d", "definition");
-    make("sub/x", "");
-    ASSERT_EQ(::symlink("cust.d", path("sym.di").c_str()), 0);
-    ASSERT_EQ(::symlink("sym.di", path("sym2.di").c_str()), 0);
-    ASSERT_EQ(::symlink("nowhere", path("dangling.di").c_str()), 0);
-    ASSERT_EQ(::link(path("cust.d").c_str(), path("hard.dh").c_str()), 0);
-    ASSERT_EQ(::symlink("../cust.d", path("sub/up.dx").c_str()), 0);
-    struct {
-        const char* output;
-        const char* input;
-        bool same;
-    } cases[] = {
-        {"cust.d", "cust.d", true},
-        {"sym.di", "cust.d", true},      // symbolic link
-        {"sym2.di", "cust.d", true},     // a link to a link
-        {"hard.dh", "cust.d", true},     // hard link
-        {"SUB/up.dx", "cust.d", true},   // the output's directory found ignoring case
-        {"sym.di", "CUST.D", true},      // the input found ignoring case
-        {"copy.d", "cust.d", false},     // the same bytes are not the same file
-        {"new.dh", "cust.d", false},     // not there yet
-        {"dangling.di", "cust.d", false},
-        {"sym.di", "missing.d", false},
-    };
-    // The input as a tool has it: open, found as an existing name.
-    auto same = [&](const char* output, const char* input) {
-        const int h = plat_open(path(input).c_str(), plat_open_mode::read);
-        const bool r = plat_samefile(h, output == nullptr ? nullptr : path(output).c_str());
-        if (h >= 0) plat_close(h);
-        return r;
-    };
-    for (const auto& c : cases) EXPECT_EQ(same(c.output, c.input), c.same) << c.output << " / " << c.input;
-    EXPECT_FALSE(same(nullptr, "cust.d"));
 }
 
 TEST_F(Outputs, TheNameAsTypedIsFoundBeforeItsUpperCasedForm) {

@@ -14,6 +14,7 @@
 #include "iol.h"
 #include "plat.h"
 #include "plat_test.h"
+#include "runtime_hooks.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;

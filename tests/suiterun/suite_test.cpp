@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "plat_test.h"
+#include "runtime_hooks.h"
 #include "runtime.h"
 #include "suite.h"
 #include "test_files.h"
