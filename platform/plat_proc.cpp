@@ -181,21 +181,6 @@ void end_group(pid_t pid, bool stops) {
     ::kill(-pid, SIGKILL);
 }
 
-// The group of the program under way (0: none).
-volatile sig_atomic_t running_group = 0;
-void record_group(pid_t group) { running_group = group; }
-
-// The termination signals are held back from just before a program starts
-// until its group is on record, so that none falls between the two.
-sigset_t hold_termination() {
-    sigset_t set;
-    sigset_t saved;
-    sigemptyset(&set);
-    for (const int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
-    ::sigprocmask(SIG_BLOCK, &set, &saved);
-    return saved;
-}
-
 }  // namespace
 
 plat_exit plat_run(const std::vector<std::string>& argv, bool here_first, int limit_seconds,
@@ -247,9 +232,12 @@ plat_exit plat_run(const std::vector<std::string>& argv, bool here_first, int li
     // would stop in the background of the terminal instead.
     if (unattended && ::isatty(0) == 1)
         ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    // The program starts with the signal mask the tool had before the
-    // termination signals were held back for the start.
-    const sigset_t start_mask = hold_termination();
+    // The termination signals are held back from just before the program
+    // starts until its group is on record, so that none falls between the
+    // two; the program starts with the signal mask the tool had before.
+    sigset_t start_mask;
+    ::sigprocmask(SIG_BLOCK, nullptr, &start_mask);
+    plat_hold_signals();
     ::posix_spawnattr_setsigmask(&attr, &start_mask);
     flags |= POSIX_SPAWN_SETSIGMASK;
     ::posix_spawnattr_setflags(&attr, flags);
@@ -260,8 +248,8 @@ plat_exit plat_run(const std::vector<std::string>& argv, bool here_first, int li
                           : ::posix_spawn(&pid, program.c_str(), &actions, &attr, av.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attr);
-    if (rc == 0) record_group(pid);
-    ::sigprocmask(SIG_SETMASK, &start_mask, nullptr);
+    if (rc == 0) plat_child_group(pid);
+    plat_release_signals();
     if (rc != 0) {
         plat_lookup_child_end();
         term.take_back();
@@ -289,12 +277,14 @@ plat_exit plat_run(const std::vector<std::string>& argv, bool here_first, int li
         break;
     }
 
+    // The program has ended, still unreaped, so that its group id cannot
+    // be another's yet.
+    plat_child_group(0);
     int wstatus = 0;
     pid_t reaped;
     do {
         reaped = ::waitpid(pid, &wstatus, 0);
     } while (reaped < 0 && errno == EINTR);
-    record_group(0);
     plat_lookup_child_end();
     term.take_back();
     if (reaped != pid) return result;

@@ -39,6 +39,21 @@ plat_exit suite_spawn(const std::vector<std::string>& argv, bool here_first) {
     return e;
 }
 
+// The names of the object and program files of the test under way, which a
+// termination signal deletes with the test's programs ended; a stop leaves
+// them as the compiler left them, so it forgets them first.
+std::vector<std::string> suite_tracked;
+
+void suite_track(const std::string& name) {
+    out_track(name.c_str());
+    suite_tracked.push_back(name);
+}
+
+void suite_untrack() {
+    for (const std::string& name : suite_tracked) out_untrack(name.c_str());
+    suite_tracked.clear();
+}
+
 // The message of a program ended at the time limit.
 std::string suite_overtime(const char* what) {
     return std::string("? ") + what + " timed out after " + std::to_string(suite_timeout) +
@@ -56,6 +71,7 @@ void suite_fail(const std::string& message, const std::string* obj = nullptr,
     ++suite_count.failed;
     if (obj != nullptr) plat_remove(obj->c_str());
     if (exe != nullptr) plat_remove(exe->c_str());
+    suite_untrack();
 }
 
 bool suite_ok(const plat_exit& e) { return e.status == 0 && e.signal == 0; }
@@ -71,6 +87,7 @@ void suite_reset() {
     suite_keepgoing = false;
     suite_timeout = 0;
     suite_count = {};
+    suite_untrack();
 }
 
 const jmp_resetter suite_resetter{suite_reset};
@@ -78,6 +95,7 @@ const jmp_resetter suite_resetter{suite_reset};
 }  // namespace
 
 void suite_stop(const char* message) {
+    suite_untrack();
     vid_putline(message);
     // A run that goes on by itself never waits for an operator.
     if (!suite_keepgoing) {
@@ -215,9 +233,14 @@ void suite_test(std::string name) {
     std::string source = plat_resolve(name.c_str());
     std::string disk_stem = source.substr(0, stem_size);
     upper(disk_stem);
+    suite_track(obj);
+    suite_track(exe);
     if (source.size() >= stem_size && disk_stem == stem) {
-        plat_given_add((source.substr(0, stem_size) + ".obj").c_str());
-        plat_given_add((source.substr(0, stem_size) + ".exe").c_str());
+        for (const char* suffix : {".obj", ".exe"}) {
+            const std::string made = source.substr(0, stem_size) + suffix;
+            plat_given_add(made.c_str());
+            suite_track(made);
+        }
     }
     plat_remove(obj.c_str());
     plat_remove(exe.c_str());
@@ -260,6 +283,7 @@ void suite_test(std::string name) {
 
     plat_remove(obj.c_str());
     plat_remove(exe.c_str());
+    suite_untrack();
 }
 
 void suite_scan(const char* wildcard) {
