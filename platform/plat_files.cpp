@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <time.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +91,20 @@ listing* kept_listing(const std::string& dir) {
     return nullptr;
 }
 
+// A directory changed this close to the time it was read may change again
+// within the same tick of the file system's clock, which would then not
+// show in its change time: such a listing is used once and read again next
+// time.
+constexpr long racy_ns = 50'000'000;
+
+bool changed_lately(const struct stat& st) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long age = (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1'000'000'000LL +
+                          (now.tv_nsec - st.st_mtim.tv_nsec);
+    return age < racy_ns;
+}
+
 // Keeps a listing, the oldest one going when there are too many.
 listing* keep(const std::string& dir, const struct stat& before, std::vector<std::string> names) {
     std::sort(names.begin(), names.end(), folded_less);
@@ -102,6 +117,7 @@ listing* keep(const std::string& dir, const struct stat& before, std::vector<std
         l->dir = dir;
     }
     take_state(*l, before);
+    if (changed_lately(before)) l->changed = {-1, -1};  // matches no directory
     l->names = std::move(names);
     l->after_child = false;
     l->current_at_start = false;

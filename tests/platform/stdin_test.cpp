@@ -211,5 +211,32 @@ TEST_F(Stdin, ATerminalGivesOneKeyPerKeystroke) {
     EXPECT_EXIT(terminal_child(), testing::ExitedWithCode(0), testing::Eq(std::string()));
 }
 
+// A program run from the tool on a terminal: the terminal's mode afterwards
+// is the one it had before, whatever the program left; an unattended run
+// gives the program no terminal to read.
+void program_child() {
+    FILE* master = std::fopen("/dev/ptmx", "r+");
+    CHILD_CHECK(master != nullptr);
+    const int m = ::fileno(master);
+    CHILD_CHECK(::grantpt(m) == 0 && ::unlockpt(m) == 0);
+    CHILD_CHECK(std::freopen(::ptsname(m), "r", stdin) != nullptr);
+    jmp_init();
+    const std::string before = stty_settings();
+    const plat_exit raw = plat_run({"stty", "raw", "-echo"}, false);
+    CHILD_CHECK(raw.started && raw.status == 0);
+    CHILD_CHECK(stty_settings() == before);
+    CHILD_CHECK(plat_run({"sh", "-c", "test -t 0"}, false).status == 0);
+    CHILD_CHECK(plat_run({"sh", "-c", "test -t 0"}, false, 0, true).status == 1);
+    jmp_term();
+    std::exit(0);
+}
+
+TEST_F(Stdin, AProgramLeavesTheTerminalInItsMode) {
+    FILE* probe = std::fopen("/dev/ptmx", "r+");
+    if (probe == nullptr) GTEST_SKIP() << "no pseudo-terminals here";
+    std::fclose(probe);
+    EXPECT_EXIT(program_child(), testing::ExitedWithCode(0), testing::Eq(std::string()));
+}
+
 }  // namespace
 }  // namespace console_test
