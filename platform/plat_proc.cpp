@@ -66,6 +66,34 @@ private:
     bool changed_ = false;
 };
 
+// A program of an unattended run starts with the terminal's stop signals
+// ignored: in the background of the terminal, setting its mode or reading
+// it would otherwise stop the program for good, as nobody hands it the
+// terminal. (An ignored signal stays ignored across the program's start.)
+class background_safe {
+public:
+    explicit background_safe(bool on) : on_(on) {
+        if (!on_) return;
+        struct sigaction ign {};
+        ign.sa_handler = SIG_IGN;
+        sigemptyset(&ign.sa_mask);
+        ::sigaction(SIGTTOU, &ign, &old_ttou_);
+        ::sigaction(SIGTTIN, &ign, &old_ttin_);
+    }
+    ~background_safe() {
+        if (!on_) return;
+        ::sigaction(SIGTTOU, &old_ttou_, nullptr);
+        ::sigaction(SIGTTIN, &old_ttin_, nullptr);
+    }
+    background_safe(const background_safe&) = delete;
+    background_safe& operator=(const background_safe&) = delete;
+
+private:
+    bool on_;
+    struct sigaction old_ttou_ {};
+    struct sigaction old_ttin_ {};
+};
+
 // Holds SIGTTOU back, so that the tool may hand the terminal on and take it
 // back while it is not in the foreground itself.
 class terminal_calls {
@@ -244,6 +272,7 @@ plat_exit plat_run(const std::vector<std::string>& argv, bool here_first, int li
 
     plat_lookup_child_start();
     pid_t pid = 0;
+    const background_safe quiet(unattended);
     const int rc = search ? ::posix_spawnp(&pid, program.c_str(), &actions, &attr, av.data(), environ)
                           : ::posix_spawn(&pid, program.c_str(), &actions, &attr, av.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);

@@ -175,3 +175,42 @@ TEST(InterruptKey, ATestProgramHoldsTheTerminalWhileItRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InterruptKey, AnUnattendedRunKeepsTheTerminalToItself) {
+    const terminal term;
+    if (term.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+    test_support::scratch_dir scratch("interrupt_key_unattended");
+    const fs::path dir = scratch.path();
+    test_support::write_file(dir / "bcc", "#!/bin/sh\n: > \"${5%.*}.obj\"\n"
+                                          "{ echo '#!/bin/sh'; cat \"$5\"; } > \"${5%.*}.exe\"\n"
+                                          "chmod +x \"${5%.*}.exe\"\n");
+    fs::permissions(dir / "bcc", fs::perms::owner_all);
+    // The program changes the terminal's mode from the background of it, and
+    // finds no terminal on its standard input.
+    test_support::write_file(dir / "a.c", "stty -F /dev/tty raw -echo || exit 5\n"
+                                          "if test -t 0; then echo 'A has the terminal' >&2; fi\n"
+                                          "echo 'A done' >&2\n");
+    const std::string cc = (dir / "bcc").string();
+    const char* const argv[] = {"suiterun", "--keep-going", cc.c_str(), "l", "-", "a.c", nullptr};
+    const pid_t pid = start_on(term.slave, dir, SUITERUN_PATH, argv);
+    ASSERT_GE(pid, 0);
+    std::string seen;
+    EXPECT_TRUE(read_until(term.master, seen, "1 passed, 0 failed, 0 skipped", std::chrono::seconds(20)))
+        << "the terminal showed:\n" << seen;
+    const int status = wait_status(pid, std::chrono::seconds(10));
+    ASSERT_NE(status, -1) << "suiterun did not end; the terminal showed:\n" << seen;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << seen;
+    EXPECT_EQ(seen.find("A has the terminal"), std::string::npos);
+    EXPECT_NE(seen.find("A done"), std::string::npos);
+    const int t = ::open(term.slave.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(t, 0);
+    termios mode{};
+    ASSERT_EQ(::tcgetattr(t, &mode), 0);
+    EXPECT_NE(mode.c_lflag & ICANON, 0u) << "the program's mode was left";
+    EXPECT_NE(mode.c_lflag & ECHO, 0u);
+    ::close(t);
+}
+
+}  // namespace
