@@ -1,7 +1,8 @@
 // The platform's child processes: the argument vector reaches the program
 // unchanged and without a shell, a start failure is told apart from a
-// failing program, a signal is reported, and a test program is looked for
-// in the current directory first.
+// failing program, a signal is reported and named, a test program is looked
+// for in the current directory first, each program runs in a process group
+// of its own, and a time limit ends that whole group.
 #include <chrono>
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,8 @@
-// Key waits on a real standard input: ended input, files, pipes, a closed
-// descriptor and a terminal. Each runs in a fresh process of this program
-// (a death test), because it replaces the process's standard input.
+// Key waits on a real standard input: ended input, files and pipes (one
+// key a line), a closed descriptor and a terminal (one key a keystroke, the
+// interrupt key among them), and the terminal around a program the tool
+// runs. Each runs in a fresh process of this program (a death test),
+// because it replaces the process's standard input.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
