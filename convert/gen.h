@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -166,9 +167,33 @@ private:
     char digits_[12];
 };
 
+// Bytes into one output; a write failure is reported as gen_printf reports
+// it.
+void gen_write(gen_outfile out, const char* text, std::size_t n);
+
+// The pieces one after the other into one output, when together they are
+// longer than gen_put gathers.
+void gen_putlong(gen_outfile out, std::initializer_list<gen_piece> pieces);
+
 // The pieces, one after the other, into one output; a write failure is
-// reported as gen_printf reports it.
-void gen_put(gen_outfile out, std::initializer_list<gen_piece> pieces);
+// reported as gen_printf reports it. The pieces of a line are gathered first
+// and handed over in one write; inline, so that a piece whose length is
+// known where it is written (a literal) is copied without a call.
+[[gnu::always_inline]] inline void gen_put(gen_outfile out, std::initializer_list<gen_piece> pieces) {
+    char line[256];
+    std::size_t total = 0;
+    for (const gen_piece& p : pieces) total += p.size();
+    if (total > sizeof line) {
+        gen_putlong(out, pieces);
+        return;
+    }
+    char* to = line;
+    for (const gen_piece& p : pieces) {
+        std::memcpy(to, p.data(), p.size());
+        to += p.size();
+    }
+    gen_write(out, line, total);
+}
 
 // One declaration, into the allocation file as it stands and into the
 // external file behind "extern "; blank adds an empty line after each.

@@ -110,13 +110,12 @@ void gen_abandon() {
     jmp_abort();
 }
 
-namespace {
-
-// The bytes into one output's buffer, writing out each full block.
 void gen_write(gen_outfile which, const char* text, std::size_t n) {
     assert(which >= 0 && which < gen_noutputs && gen_output[which] >= 0);
     if (!out_write(gen_output[which], text, n)) gen_error(gen_writemsg);
 }
+
+namespace {
 
 // printf's text of the format, at its length.
 std::string gen_vfmt(const char* format, std::va_list args) {
@@ -155,6 +154,6 @@ gen_piece::gen_piece(int number) : data_(digits_) {
     size_ = static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, number).ptr - digits_);
 }
 
-void gen_put(gen_outfile which, std::initializer_list<gen_piece> pieces) {
+void gen_putlong(gen_outfile which, std::initializer_list<gen_piece> pieces) {
     for (const gen_piece& p : pieces) gen_write(which, p.data(), p.size());
 }

@@ -1,19 +1,25 @@
 // diagsift: decides whether a compiler run had problems, by plain substring
 // tests on each line of its captured messages. All offending lines are
 // listed before the verdict, so the operator sees every one of them.
+//
+// The line test. The old compilers' rules come first: a line with "Error" is
+// unacceptable unless it is the clean error summary; otherwise one with
+// "Fatal" is; otherwise one with "Warning" is, unless it holds an accepted
+// warning text. A line those rules leave acceptable is then tested, with
+// ANSI escape sequences (ESC [, parameter bytes, a final byte) left out, for
+// what gcc, clang and the linkers write: ": error:", ": fatal error:",
+// "undefined reference to" and "multiple definition of" make it
+// unacceptable, and so does ": warning:" without an accepted text. The
+// accepted texts are the old compilers' three and those of --accept. Every
+// test is a case-sensitive substring search; a NUL byte counts as the blank
+// the screen shows for it.
 #include "diagsift.h"
 
 #include <algorithm>
-#include <bit>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string_view>
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "plat.h"
 #include "runtime.h"
@@ -21,114 +27,94 @@
 
 std::string diag_file;
 std::int16_t diag_count = 0;
+std::vector<std::string> diag_accept;
 
 namespace {
 
-// What the line test looks for; each text sets its flag in a line.
-enum : std::uint8_t {
-    has_error = 1,
-    has_errnone = 2,
-    has_fatal = 4,
-    has_warning = 8,
-    has_proto = 16,
-    has_tlink = 32,
-    has_warnnone = 64,
+// The texts the line test looks for, each with a mark of its own.
+enum : std::uint16_t {
+    t_error = 1,          // "Error"
+    t_errnone = 2,        // "Error messages:    None"
+    t_fatal = 4,          // "Fatal"
+    t_warning = 8,        // "Warning"
+    t_tlink = 16,         // "Warning: use /e with TLINK"
+    t_warnnone = 32,      // "Warning messages:  None"
+    t_cerror = 64,        // ": error:"
+    t_cfatal = 128,       // ": fatal error:"
+    t_undefined = 256,    // "undefined reference to"
+    t_multiple = 512,     // "multiple definition of"
+    t_cwarning = 1024,    // ": warning:"
+    t_escape = 2048,      // not a text: the line holds an ESC
 };
+// The marks that the old compilers' rules read from the line as it is, and
+// those that the newer forms read from it without its escape sequences.
+constexpr std::uint16_t old_marks = t_error | t_errnone | t_fatal | t_warning | t_tlink | t_warnnone;
+constexpr std::uint16_t new_marks = t_cerror | t_cfatal | t_undefined | t_multiple | t_cwarning | t_tlink | t_warnnone;
 
-constexpr std::string_view error_text = "Error";
-constexpr std::string_view errnone_text = "Error messages:    None";
-constexpr std::string_view fatal_text = "Fatal";
-constexpr std::string_view warning_text = "Warning";
 constexpr std::string_view proto_text = "Call to function with no prototype";
-constexpr std::string_view tlink_text = "Warning: use /e with TLINK";
-constexpr std::string_view warnnone_text = "Warning messages:  None";
 
-struct diag_rule {
-    std::string_view text;
-    std::uint8_t flag;
-};
-constexpr diag_rule rules[] = {
-    {error_text, has_error},     {errnone_text, has_errnone}, {fatal_text, has_fatal},
-    {warning_text, has_warning}, {proto_text, has_proto},     {tlink_text, has_tlink},
-    {warnnone_text, has_warnnone},
-};
-static_assert([] {
-    for (const diag_rule& r : rules)
-        if (r.text.size() < 4 || r.text.size() > proto_text.size()) return false;
+constexpr std::uint8_t esc = 0x1B;
+constexpr std::uint8_t high_end = 138;  // LF with bit 7 set: a line end too
+
+// A byte as the test sees it: a NUL is the blank the screen shows for it.
+inline std::uint8_t seen(std::uint8_t b) { return b == 0 ? ' ' : b; }
+
+// Whether text stands at d[at...] inside the n bytes at d.
+bool same_at(const std::uint8_t* d, std::size_t at, std::size_t n, std::string_view text) {
+    if (at > n || n - at < text.size()) return false;
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if (seen(d[at + k]) != static_cast<std::uint8_t>(text[k])) return false;
     return true;
-}(), "the word-wise comparison needs texts of four bytes or more, and the overlap "
-     "between pieces texts no longer than the prototype warning's");
-
-// A text that goes on past the end of a piece starts in the piece's last
-// overlap bytes (the longest text less one).
-constexpr std::size_t overlap = proto_text.size() - 1;
-
-// Eight or four bytes as the test sees them, each NUL made a blank (the
-// blank the screen shows for it, where a C text would end early): the
-// bit trick marks exactly the zero bytes (with bit 7) and moves each mark to
-// bit 5, which makes 0x00 into 0x20 and leaves every other byte alone.
-template <class W>
-W seen_bytes(const std::uint8_t* p) {
-    W x;
-    std::memcpy(&x, p, sizeof x);
-    constexpr W low7 = static_cast<W>(~W{0} / 0xFF * 0x7F);
-    return x | static_cast<W>(~(((x & low7) + low7) | x | low7) >> 2);
 }
-template <class W>
-W text_word(std::string_view text, std::size_t at) {
-    W w;
-    std::memcpy(&w, text.data() + at, sizeof w);
-    return w;
+// The same for a text known when compiling, which the compiler unrolls.
+template <std::size_t N>
+bool same_at(const std::uint8_t* d, std::size_t at, std::size_t n, const char (&text)[N]) {
+    constexpr std::size_t len = N - 1;
+    if (at > n || n - at < len) return false;
+    for (std::size_t k = 0; k < len; ++k)
+        if (seen(d[at + k]) != static_cast<std::uint8_t>(text[k])) return false;
+    return true;
 }
 
-// Whether the text stands at p (avail bytes from there on), a word at a
-// time; the last word overlaps the one before it. Every text is 4 bytes
-// long or more.
-bool same_at(const std::uint8_t* p, std::size_t avail, std::string_view text) {
-    const std::size_t len = text.size();
-    if (avail < len) return false;
-    if (len < 8) {
-        return seen_bytes<std::uint32_t>(p) == text_word<std::uint32_t>(text, 0) &&
-               seen_bytes<std::uint32_t>(p + len - 4) == text_word<std::uint32_t>(text, len - 4);
-    }
-    for (std::size_t k = 0; k + 8 < len; k += 8)
-        if (seen_bytes<std::uint64_t>(p + k) != text_word<std::uint64_t>(text, k)) return false;
-    return seen_bytes<std::uint64_t>(p + len - 8) == text_word<std::uint64_t>(text, len - 8);
-}
+// The places a search stops at: where every text but the accepted ones can
+// be found from. "Er", 'F' and 'W' start the old compilers' texts (the two
+// capitals are rare enough alone, "-Wall" and the like aside), ':' the new
+// ": ... :" forms, "ef" stands in both "undefined reference to" and
+// "multiple definition of" (3 and 10 bytes into them); an ESC may hide a
+// text behind an escape sequence, and byte 138 ends a line.
+constexpr str_stops hit_stops = {{':', 'F', 'W', esc, high_end}, 5, {{'E', 'r'}, {'e', 'f'}}, 2};
+constexpr str_stops end_stops = {{'\n', high_end}, 2};
 
-// The verdict on a line from the texts it holds: "Error" unless it is the
-// error summary, then "Fatal", then "Warning" unless one of the accepted
-// warnings.
-std::int16_t verdict(std::uint8_t flags) {
-    if (flags & has_error) return (flags & has_errnone) ? 0 : 1;
-    if (flags & has_fatal) return 1;
-    if (flags & has_warning) return (flags & (has_proto | has_tlink | has_warnnone)) ? 0 : 1;
-    return 0;
-}
-
-// Whether the verdict still hangs on the prototype warning's text, which is
-// looked for only then.
-bool needs_proto(std::uint8_t flags) {
-    return (flags & (has_error | has_fatal | has_warning | has_proto | has_tlink | has_warnnone)) ==
-           has_warning;
-}
-
-// The texts that start at p (avail bytes from there on), found from the
-// "Er", "Fa" and "Wa" that every text but the prototype warning starts with.
-std::uint8_t texts_at(const std::uint8_t* p, std::size_t avail) {
-    std::uint8_t f = 0;
-    switch (p[0]) {
+// The texts that a stop at d[i] shows (of the n bytes at d); 0 for none.
+std::uint16_t texts_at(const std::uint8_t* d, std::size_t i, std::size_t n) {
+    std::uint16_t f = 0;
+    switch (d[i]) {
     case 'E':
-        if (same_at(p, avail, error_text)) f |= has_error;
-        if (same_at(p, avail, errnone_text)) f |= has_errnone;
+        if (same_at(d, i, n, "Error")) f |= t_error;
+        if (same_at(d, i, n, "Error messages:    None")) f |= t_errnone;
         break;
     case 'F':
-        if (same_at(p, avail, fatal_text)) f |= has_fatal;
+        if (same_at(d, i, n, "Fatal")) f |= t_fatal;
         break;
     case 'W':
-        if (same_at(p, avail, warning_text)) f |= has_warning;
-        if (same_at(p, avail, tlink_text)) f |= has_tlink;
-        if (same_at(p, avail, warnnone_text)) f |= has_warnnone;
+        if (same_at(d, i, n, "Warning")) f |= t_warning;
+        if (same_at(d, i, n, "Warning: use /e with TLINK")) f |= t_tlink;
+        if (same_at(d, i, n, "Warning messages:  None")) f |= t_warnnone;
+        break;
+    case ':':
+        // Most colons are followed by no blank, or by a word that is none
+        // of the three.
+        if (i + 2 >= n || seen(d[i + 1]) != ' ' || (d[i + 2] != 'e' && d[i + 2] != 'f' && d[i + 2] != 'w')) break;
+        if (same_at(d, i, n, ": error:")) f |= t_cerror;
+        if (same_at(d, i, n, ": fatal error:")) f |= t_cfatal;
+        if (same_at(d, i, n, ": warning:")) f |= t_cwarning;
+        break;
+    case 'e':
+        if (i >= 3 && same_at(d, i - 3, n, "undefined reference to")) f |= t_undefined;
+        if (i >= 10 && same_at(d, i - 10, n, "multiple definition of")) f |= t_multiple;
+        break;
+    case esc:
+        f |= t_escape;
         break;
     default:
         break;
@@ -136,349 +122,408 @@ std::uint8_t texts_at(const std::uint8_t* p, std::size_t avail) {
     return f;
 }
 
-// The places where "Er", "Fa" or "Wa" starts or a byte 138 (a line end)
-// stands: the hits. A search hands back the first stretch at or after the
-// place it starts from that holds one, with a bit for each hit in it. The
-// search runs over every byte of the log, so it goes as wide as the machine
-// allows: 64 bytes a step with the 256-bit vector instructions when the
-// processor has them, 32 with the 128-bit ones that every x86-64 has, else a
-// byte at a time.
-constexpr std::uint8_t high_end = 138;
-
-struct hit_block {
-    std::size_t base;     // the stretch's first byte; n when no hit is left
-    std::size_t width;    // the bytes it covers
-    std::uint64_t bits;   // bit k: a hit at base + k
-};
-
-hit_block hits_bytes(const std::uint8_t* d, std::size_t i, std::size_t n) {
-    for (; i < n; ++i) {
-        const std::uint8_t b = d[i];
-        if (b == high_end) return {i, 1, 1};
-        if (i + 1 == n) break;
-        const std::uint8_t c = d[i + 1];
-        if ((b == 'E' && c == 'r') || ((b == 'F' || b == 'W') && c == 'a')) return {i, 1, 1};
-    }
-    return {n, 0, 0};
+// The first stop at or after from of the n bytes at d, or n.
+std::size_t next_stop(const std::uint8_t* d, std::size_t from, std::size_t n, const str_stops& stops) {
+    if (from >= n) return n;
+    return static_cast<std::size_t>(str_find(d + from, d + n, stops) - d);
 }
 
-#if defined(__SSE2__)
-hit_block hits_sse2(const std::uint8_t* d, std::size_t i, std::size_t n) {
-    const __m128i cap_e = _mm_set1_epi8('E'), cap_f = _mm_set1_epi8('F'), cap_w = _mm_set1_epi8('W');
-    const __m128i low_r = _mm_set1_epi8('r'), low_a = _mm_set1_epi8('a');
-    const __m128i high = _mm_set1_epi8(static_cast<char>(high_end));
-    const auto hits = [&](const std::uint8_t* q) {
-        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
-        const __m128i er = _mm_and_si128(_mm_cmpeq_epi8(v0, cap_e), _mm_cmpeq_epi8(v1, low_r));
-        const __m128i fw = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(v0, cap_f), _mm_cmpeq_epi8(v0, cap_w)),
-                                         _mm_cmpeq_epi8(v1, low_a));
-        return _mm_or_si128(_mm_or_si128(er, fw), _mm_cmpeq_epi8(v0, high));
-    };
-    for (; i + 33 <= n; i += 32) {
-        const __m128i m0 = hits(d + i), m1 = hits(d + i + 16);
-        if (_mm_movemask_epi8(_mm_or_si128(m0, m1)) != 0) {
-            const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(m0)) |
-                              (static_cast<std::uint32_t>(_mm_movemask_epi8(m1)) << 16);
-            return {i, 32, bits};
-        }
-    }
-    return hits_bytes(d, i, n);
-}
-#endif
-
-#if defined(__x86_64__) && defined(__GNUC__)
-// A byte set in the result for each hit among the 32 bytes at q.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i hits_of32(const std::uint8_t* q) {
-    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 1));
-    const __m256i er = _mm256_and_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8('E')),
-                                        _mm256_cmpeq_epi8(v1, _mm256_set1_epi8('r')));
-    const __m256i fw = _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8('F')),
-                                                        _mm256_cmpeq_epi8(v0, _mm256_set1_epi8('W'))),
-                                        _mm256_cmpeq_epi8(v1, _mm256_set1_epi8('a')));
-    const __m256i high = _mm256_cmpeq_epi8(v0, _mm256_set1_epi8(static_cast<char>(high_end)));
-    return _mm256_or_si256(_mm256_or_si256(er, fw), high);
-}
-
-[[gnu::target("avx2")]] hit_block hits_avx2(const std::uint8_t* d, std::size_t i, std::size_t n) {
-    for (; i + 65 <= n; i += 64) {
-        const __m256i m0 = hits_of32(d + i), m1 = hits_of32(d + i + 32);
-        const __m256i any = _mm256_or_si256(m0, m1);
-        if (!_mm256_testz_si256(any, any)) {
-            const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(m0));
-            const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(m1));
-            return {i, 64, low | (static_cast<std::uint64_t>(high) << 32)};
-        }
-    }
-    return hits_sse2(d, i, n);
-}
-#endif
-
-using hit_search = hit_block (*)(const std::uint8_t*, std::size_t, std::size_t);
-
-// The search of the given width, or null when this build or processor has
-// none.
-hit_search search_of_width(int width) {
-    switch (width) {
-    case 1: return hits_bytes;
-#if defined(__SSE2__)
-    case 32: return hits_sse2;
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-    case 64:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") ? hits_avx2 : nullptr;
-#endif
-    default: return nullptr;
-    }
-}
-
-int widest_width() {
-    for (const int width : {64, 32})
-        if (search_of_width(width) != nullptr) return width;
-    return 1;
-}
-
-int search_width = widest_width();
-hit_search search_hits = search_of_width(search_width);
-
-// The hits of one piece in order: a stretch found by the search is used up
-// bit by bit before the search goes on after it.
+// The stops of hit_stops among the n bytes at d from a place on, in order,
+// found a batch at a time.
 class hit_cursor {
 public:
-    hit_cursor(const std::uint8_t* d, std::size_t n) : d_(d), n_(n) {}
+    hit_cursor(const std::uint8_t* d, std::size_t n, std::size_t from) : d_(d), n_(n), from_(from) {}
 
-    // The first hit at or after from, or n.
-    std::size_t next(std::size_t from) {
-        if (from >= block_.base && from - block_.base < block_.width) {
-            const std::uint64_t rest = block_.bits & (~std::uint64_t{0} << (from - block_.base));
-            if (rest != 0) return block_.base + static_cast<std::size_t>(std::countr_zero(rest));
-            from = block_.base + block_.width;
-        }
-        if (from >= n_) return n_;
-        block_ = search_hits(d_, from, n_);
-        return block_.bits != 0 ? block_.base + static_cast<std::size_t>(std::countr_zero(block_.bits)) : n_;
+    // The next stop (n when there is none left); take() moves past it.
+    std::size_t peek() {
+        if (k_ == got_) refill();
+        return k_ < got_ ? at_[k_] : n_;
     }
+    void take() { ++k_; }
 
 private:
+    void refill() {
+        k_ = 0;
+        got_ = from_ < n_ ? str_findall(d_ + from_, d_ + n_, hit_stops, at_, batch) : 0;
+        for (std::size_t i = 0; i < got_; ++i) at_[i] += from_;
+        from_ = got_ == batch ? at_[got_ - 1] + 1 : n_;
+    }
+
+    static constexpr std::size_t batch = 64;
     const std::uint8_t* d_;
     std::size_t n_;
-    hit_block block_{0, 0, 0};
+    std::size_t from_;
+    std::size_t at_[batch] = {};
+    std::size_t got_ = 0;
+    std::size_t k_ = 0;
 };
 
-std::size_t index_of(const void* hit, const std::uint8_t* base) {
-    return static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - base);
+// The marks of every text found from a stop among the n bytes at d.
+std::uint16_t texts_in(const std::uint8_t* d, std::size_t n) {
+    std::uint16_t f = 0;
+    hit_cursor hits(d, n, 0);
+    for (std::size_t h = hits.peek(); h < n; h = hits.peek()) {
+        hits.take();
+        f = static_cast<std::uint16_t>(f | texts_at(d, h, n));
+    }
+    return f;
 }
 
-// Whether the prototype warning's text is among the n bytes at p: tried
-// at each 'C' (lines are short, and hold few).
-bool holds_proto(const std::uint8_t* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const void* hit = std::memchr(p + i, proto_text[0], n - i);
-        if (hit == nullptr) return false;
-        i = index_of(hit, p);
-        if (same_at(p + i, n - i, proto_text)) return true;
+// Whether text stands anywhere among the n bytes at d.
+template <class Text>
+bool holds(const std::uint8_t* d, std::size_t n, const Text& text) {
+    const std::string_view t = text;
+    if (t.empty()) return true;
+    if (t.size() > n) return false;
+    for (std::size_t i = 0; i + t.size() <= n; ++i) {
+        // A blank can stand for a NUL, so only another first byte is sought
+        // with memchr.
+        if (t[0] != ' ') {
+            const void* at = std::memchr(d + i, t[0], n - t.size() + 1 - i);
+            if (at == nullptr) return false;
+            i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(at) - d);
+        }
+        if (same_at(d, i, n, text)) return true;
     }
     return false;
 }
 
-// The LF line ends of one piece. A byte 138 ends a line too; the search for
-// text starts stops at each one, so between the places it stops at there is
-// none, and the sifter ends a line at one where it meets it.
-class line_ends {
-public:
-    line_ends(const std::uint8_t* d, std::size_t n) : d_(d), n_(n) {}
+// What a line holds, as the verdict needs it: the marks of the line as it
+// is (old) and of the line without its escape sequences (now), and whether
+// each holds an accepted text that is not marked (the prototype warning's,
+// or one the user gave).
+struct line_marks {
+    std::uint16_t old = 0;
+    std::uint16_t now = 0;
+    bool old_accepted = false;
+    bool now_accepted = false;
+};
 
-    // The index of the first LF at or after from, or n.
-    std::size_t next(std::size_t from) const {
-        if (from >= n_) return n_;
-        const void* lf = std::memchr(d_ + from, '\n', n_ - from);
-        return lf == nullptr ? n_ : index_of(lf, d_);
+bool verdict(const line_marks& m) {
+    bool bad = false;
+    if (m.old & t_error) bad = (m.old & t_errnone) == 0;
+    else if (m.old & t_fatal) bad = true;
+    else if (m.old & t_warning) bad = (m.old & (t_tlink | t_warnnone)) == 0 && !m.old_accepted;
+    if (bad) return true;
+    if (m.now & (t_cerror | t_cfatal | t_undefined | t_multiple)) return true;
+    if (m.now & t_cwarning) return (m.now & (t_tlink | t_warnnone)) == 0 && !m.now_accepted;
+    return false;
+}
+
+}  // namespace
+
+// ---- the exact test ---------------------------------------------------------
+//
+// The line test over a line fed in pieces of any size, in fixed memory: each
+// piece is turned into the two views the rules read (NUL as a blank; and
+// that without escape sequences), and each view, behind the last bytes of
+// the one before (so a text cut by a piece's end is found), is searched for
+// every text. The sifter uses it for the few lines that need it (a line with
+// an ESC, one whose verdict hangs on a text the user accepts, one longer than
+// what the sifter holds); diag_isbad is it.
+class diag_judge {
+public:
+    explicit diag_judge(const std::vector<std::string>& accept) {
+        std::size_t longest = std::string_view("Warning: use /e with TLINK").size();
+        accepted_.push_back(proto_text);
+        for (const std::string& a : accept) accepted_.push_back(a);
+        for (std::string_view a : accepted_) longest = std::max(longest, a.size());
+        keep_ = longest - 1;
+        old_.reserve(chunk + keep_ + 1);
+        now_.reserve(chunk + keep_ + 1);
     }
 
-    // The index after the last LF in [from, to), or from when none. Texts
-    // mostly stand at or near the start of their line, so the bytes just
-    // before to are looked at one by one first.
-    std::size_t after_last(std::size_t from, std::size_t to) const {
-        const std::size_t near = to - std::min<std::size_t>(to - from, 32);
-        std::size_t k = to;
-        while (k > near && d_[k - 1] != '\n') --k;
-        if (k > near || k == from) return k;
-        const void* lf = memrchr(d_ + from, '\n', near - from);
-        return lf == nullptr ? from : index_of(lf, d_) + 1;
+    void reset() {
+        marks_ = line_marks{};
+        old_.clear();
+        now_.clear();
+        state_ = plain;
+    }
+
+    void feed(const std::uint8_t* p, std::size_t n) {
+        while (n > 0) {
+            const std::size_t k = std::min(n, chunk);
+            take(p, k);
+            p += k;
+            n -= k;
+        }
+    }
+
+    // The verdict on the line fed since the reset.
+    bool bad() {
+        if (state_ == after_esc) {
+            now_ += static_cast<char>(esc);  // an ESC that began no sequence
+            state_ = plain;
+            search();
+        }
+        return verdict(marks_);
     }
 
 private:
-    const std::uint8_t* d_;
-    std::size_t n_;
+    static constexpr std::size_t chunk = 65536;
+    enum esc_state { plain, after_esc, in_sequence };
+
+    void take(const std::uint8_t* p, std::size_t n) {
+        const std::size_t from = old_.size();
+        old_.append(reinterpret_cast<const char*>(p), n);
+        for (char* z = old_.data() + from; (z = static_cast<char*>(std::memchr(z, 0, old_.size() -
+                                                                               static_cast<std::size_t>(z - old_.data())))) != nullptr;)
+            *z = ' ';
+        const char* seen_bytes = old_.data() + from;
+        if (state_ == plain && std::memchr(seen_bytes, esc, n) == nullptr) {
+            now_.append(seen_bytes, n);  // no escape sequence: the same view
+        } else {
+            for (std::size_t i = 0; i < n; ++i) unescape(static_cast<std::uint8_t>(seen_bytes[i]));
+        }
+        search();
+    }
+
+    // One byte of the line (a NUL already a blank) into the view without
+    // escape sequences. A sequence runs from ESC [ over its parameter and
+    // intermediate bytes (0x20-0x3F) to its final byte (0x40-0x7E), or up to
+    // a byte that cannot belong to it, which is tested.
+    void unescape(std::uint8_t b) {
+        if (state_ == in_sequence) {
+            if (b >= 0x20 && b <= 0x3F) return;
+            state_ = plain;
+            if (b >= 0x40 && b <= 0x7E) return;
+        } else if (state_ == after_esc) {
+            state_ = plain;
+            if (b == '[') {
+                state_ = in_sequence;
+                return;
+            }
+            now_ += static_cast<char>(esc);
+        }
+        if (b == esc) state_ = after_esc;
+        else now_ += static_cast<char>(b);
+    }
+
+    // Searches both views and keeps only their last bytes, where a text that
+    // goes on in the next piece starts.
+    void search() {
+        const auto* o = reinterpret_cast<const std::uint8_t*>(old_.data());
+        const auto* w = reinterpret_cast<const std::uint8_t*>(now_.data());
+        marks_.old = static_cast<std::uint16_t>(marks_.old | (texts_in(o, old_.size()) & old_marks));
+        marks_.now = static_cast<std::uint16_t>(marks_.now | (texts_in(w, now_.size()) & new_marks));
+        for (std::string_view a : accepted_) {
+            if (!marks_.old_accepted && holds(o, old_.size(), a)) marks_.old_accepted = true;
+            if (!marks_.now_accepted && holds(w, now_.size(), a)) marks_.now_accepted = true;
+        }
+        if (old_.size() > keep_) old_.erase(0, old_.size() - keep_);
+        if (now_.size() > keep_) now_.erase(0, now_.size() - keep_);
+    }
+
+    std::vector<std::string_view> accepted_;
+    std::size_t keep_ = 0;
+    std::string old_, now_;
+    esc_state state_ = plain;
+    line_marks marks_;
 };
+
+namespace {
 
 // Lists one offending line. A line end, CR LF or the bare LF of a log
 // captured on this system, becomes the console's own line end, so that every
 // listed line starts in the first column. A last line without an end is
 // shown without a break. Of a line longer than what is held, its first
-// 64 KiB are shown.
-void diag_show(void*, std::string& text, std::int64_t length, std::uint8_t last) {
-    if (diag_count == 0) vid_nl();
+// 64 KiB are shown. In batch mode each line stands behind the log's name and
+// its number in the log, as an error of the build, and always ends its line.
+bool batch = false;
+std::string shown_name;  // the file name as the user gave it
+
+void diag_show(void*, std::string& text, std::int64_t length, std::uint8_t last, std::int64_t number) {
+    if (diag_count == 0 && !batch) vid_nl();
     if (diag_count < std::numeric_limits<std::int16_t>::max()) ++diag_count;
+    bool ended = last == '\n';
     if (length > static_cast<std::int64_t>(diag_hold)) {
         text.resize(diag_hold - 2);
-        if (last == '\n') vid_putline(text.c_str());
-        else vid_puts(text.c_str());
-        return;
-    }
-    if (!text.empty() && text.back() == '\n') {
+    } else if (!text.empty() && text.back() == '\n') {
         text.pop_back();
         if (!text.empty() && text.back() == '\r') text.pop_back();
-        vid_putline(text.c_str());
     } else {
-        vid_puts(text.c_str());
+        ended = false;
     }
+    if (batch) {
+        vid_puts(shown_name.c_str());
+        vid_putc(':');
+        vid_putnum(static_cast<std::int32_t>(std::min<std::int64_t>(number, INT32_MAX)));
+        vid_puts(": error: ");
+        ended = true;
+    }
+    if (ended) vid_putline(text.c_str());
+    else vid_puts(text.c_str());
 }
 
 // Appends from's n bytes to to as far as it holds less than diag_hold, NUL
 // bytes as blanks.
 void hold(std::string& to, const std::uint8_t* from, std::size_t n) {
-    const std::size_t k = std::min(n, diag_hold - to.size());
+    const std::size_t k = std::min(n, diag_hold - std::min(to.size(), diag_hold));
     const std::size_t at = to.size();
     to.append(reinterpret_cast<const char*>(from), k);
     for (std::size_t i = at; i < to.size(); ++i)
         if (to[i] == '\0') to[i] = ' ';
 }
 
+// The index after the last LF in d[from, to), or from when none.
+std::size_t after_last_lf(const std::uint8_t* d, std::size_t from, std::size_t to) {
+    if (to <= from) return from;
+    const void* lf = memrchr(d + from, '\n', to - from);
+    return lf == nullptr ? from : static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - d) + 1;
+}
+
 }  // namespace
 
 // ---- the sifter ---------------------------------------------------------
 //
-// A piece is searched once for the places where a text can start. The lines
-// between two such places are passed over without being looked at; only a
-// line that holds one is found (its start and its end) and judged. A line
-// that goes on into the next piece keeps its flags, its first diag_hold
-// bytes and its last bytes, so that a text cut by the end of a piece is
-// still found.
+// A piece is searched for the places where a text can be found from (see
+// hit_stops). The lines between them are passed over without being looked
+// at, and so is a place that shows no text; only a line that holds one is
+// found (its start and its end) and judged whole. A line that goes on into
+// the next piece is held (its first diag_hold bytes) and judged whole when it
+// ends; one longer than that is fed to the exact test from its first byte on.
 
-int diag_search_width() { return search_width; }
-
-bool diag_set_search_width(int width) {
-    const hit_search search = search_of_width(width);
-    if (search == nullptr) return false;
-    search_width = width;
-    search_hits = search;
-    return true;
+diag_sifter::diag_sifter(report_fn on_bad, void* context, bool count_lines)
+    : report_(on_bad), context_(context), count_lines_(count_lines),
+      judge_(std::make_unique<diag_judge>(diag_accept)) {
+    held_.reserve(diag_hold);
 }
 
-void diag_sifter::start_line() {
-    open_ = false;
-    flags_ = 0;
-    length_ = 0;
+diag_sifter::~diag_sifter() = default;
+
+// The verdict on a whole line (its line end included) of n bytes at line,
+// which holds the texts of marks where they can be found from a stop.
+bool diag_sifter::judge(const std::uint8_t* line, std::size_t n, std::uint16_t marks) {
+    if ((marks & t_escape) == 0) {
+        // The line is its own view without escape sequences.
+        line_marks m{marks, marks, false, false};
+        if (!verdict(m)) return false;
+        m.old_accepted = m.now_accepted = true;
+        if (verdict(m)) return true;  // no accepted text would help
+        if (holds(line, n, "Call to function with no prototype")) return false;
+        if (diag_accept.empty()) return true;
+    }
+    judge_->reset();
+    judge_->feed(line, n);
+    return judge_->bad();
+}
+
+void diag_sifter::count_to(const std::uint8_t* d, std::size_t to) {
+    if (!count_lines_) return;
+    for (std::size_t i = counted_; i < to; ++i) ends_ += (d[i] == '\n' || d[i] == high_end) ? 1 : 0;
+    counted_ = std::max(counted_, to);
+}
+
+void diag_sifter::report(const std::uint8_t* line, std::size_t n) {
     held_.clear();
-    tail_.clear();
+    hold(held_, line, n);
+    report_(context_, held_, static_cast<std::int64_t>(n), line[n - 1], count_lines_ ? ends_ + 1 : 0);
+    held_.clear();
 }
 
-// Texts that begin in the kept tail of the line and end in the new piece,
-// whose n bytes are at head. No text holds a line end, so none found here
-// reaches past the line's end in the piece.
-void diag_sifter::test_join(const std::uint8_t* head, std::size_t n) {
-    if (tail_.empty() || n == 0) return;
-    std::uint8_t joined[2 * overlap];
-    const std::size_t t = tail_.size();
-    const std::size_t h = std::min(n, overlap);
-    std::memcpy(joined, tail_.data(), t);
-    std::memcpy(joined + t, head, h);
-    for (std::size_t i = 0; i < t; ++i)
-        for (const diag_rule& r : rules)
-            if (i + r.text.size() > t && same_at(joined + i, t + h - i, r.text)) flags_ |= r.flag;
-}
-
-// The n bytes at from (n > 0) are the current line's last ones in this
-// piece; the line goes on in the next.
+// The n bytes at from (n > 0) belong to the line under way.
 void diag_sifter::carry(const std::uint8_t* from, std::size_t n) {
     open_ = true;
-    length_ += static_cast<std::int64_t>(n);
-    if (holds_proto(from, n)) flags_ |= has_proto;
+    const std::size_t before = held_.size();
     hold(held_, from, n);
-    const std::size_t keep = std::min(n, overlap);
-    tail_.append(reinterpret_cast<const char*>(from + n - keep), keep);
-    if (tail_.size() > overlap) tail_.erase(0, tail_.size() - overlap);
+    const std::size_t taken = held_.size() - before;
+    length_ += static_cast<std::int64_t>(n);
+    last_ = from[n - 1];
+    if (length_ <= static_cast<std::int64_t>(diag_hold)) return;
+    if (!judging_) {
+        judge_->reset();
+        judge_->feed(reinterpret_cast<const std::uint8_t*>(held_.data()), held_.size());
+        judging_ = true;
+    }
+    judge_->feed(from + taken, n - taken);
 }
 
-// The n bytes at from end the current line (n may be 0 at the end of the
-// input, and then the line came from earlier pieces, so its tail holds its
-// last byte); it is judged and, when bad, reported.
-void diag_sifter::finish(const std::uint8_t* from, std::size_t n) {
-    if (needs_proto(flags_) && holds_proto(from, n)) flags_ |= has_proto;
-    if (verdict(flags_) != 0) {
-        hold(held_, from, n);
-        const auto last = n > 0 ? from[n - 1] : static_cast<std::uint8_t>(tail_.back());
-        report_(context_, held_, length_ + static_cast<std::int64_t>(n), last);
-    }
-    start_line();
+// The line under way has ended: judged, and reported when bad.
+void diag_sifter::finish_open() {
+    const auto* held = reinterpret_cast<const std::uint8_t*>(held_.data());
+    const bool bad = judging_ ? judge_->bad() : judge(held, held_.size(), texts_in(held, held_.size()));
+    if (bad) report_(context_, held_, length_, last_, count_lines_ ? ends_ + 1 : 0);
+    open_ = false;
+    judging_ = false;
+    length_ = 0;
+    held_.clear();
 }
 
 void diag_sifter::feed(const std::uint8_t* d, std::size_t n) {
     if (n == 0) return;
-    line_ends ends(d, n);
-    hit_cursor hits(d, n);
-    std::size_t cand = hits.next(0);
-    std::size_t ls = 0;  // the current line's first byte in this piece
-    std::size_t le = 0;  // the index of its line end (LF or byte 138), or n when it goes on
-    bool in_line = open_;
-    if (open_) {
-        test_join(d, n);
-        le = ends.next(0);
-    }
+    counted_ = 0;
     std::size_t p = 0;  // the bytes before p belong to lines already judged
-    for (;;) {
-        if (in_line) {
-            for (; cand < le; cand = hits.next(cand + 1)) {
-                if (d[cand] == high_end) {
-                    le = cand;  // the line ends before its LF
-                    break;
-                }
-                flags_ |= texts_at(d + cand, n - cand);
-            }
-            if (le == n) {
-                carry(d + ls, n - ls);
-                return;
-            }
-            finish(d + ls, le + 1 - ls);
-            p = le + 1;
-            in_line = false;
-        }
-        // A byte 138 between the lines that are judged only ends a line.
-        while (cand < n && d[cand] == high_end) {
-            p = cand + 1;
-            cand = hits.next(p);
-        }
-        if (cand >= n) {
-            // Nothing from p on can make a line bad; only the last line,
-            // which may go on in the next piece, is kept.
-            const std::size_t start = ends.after_last(p, n);
-            if (start < n) carry(d + start, n - start);
+    if (open_) {
+        const std::size_t le = next_stop(d, 0, n, end_stops);
+        if (le == n) {
+            carry(d, n);
+            count_to(d, n);
             return;
         }
-        ls = ends.after_last(p, cand);
-        le = ends.next(cand);
-        in_line = true;
+        carry(d, le + 1);
+        finish_open();
+        p = le + 1;
     }
+    hit_cursor hits(d, n, p);
+    for (;;) {
+        const std::size_t h = hits.peek();
+        if (h >= n) {
+            // Nothing from p on can make a line bad; only the last line,
+            // which may go on in the next piece, is kept.
+            const std::size_t start = after_last_lf(d, p, n);
+            if (start < n) carry(d + start, n - start);
+            break;
+        }
+        hits.take();
+        if (d[h] == high_end) {
+            p = h + 1;
+            continue;
+        }
+        std::uint16_t marks = texts_at(d, h, n);
+        if (marks == 0) continue;
+        // A line to judge: from after the last line end before the stop to
+        // its LF, or to a byte 138 among the stops before that.
+        const std::size_t ls = after_last_lf(d, p, h);
+        const void* lf = std::memchr(d + h, '\n', n - h);
+        std::size_t le = lf == nullptr ? n : static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - d);
+        for (std::size_t k = hits.peek(); k < le; k = hits.peek()) {
+            hits.take();
+            if (d[k] == high_end) {
+                le = k;
+                break;
+            }
+            marks = static_cast<std::uint16_t>(marks | texts_at(d, k, n));
+        }
+        if (le == n) {
+            carry(d + ls, n - ls);
+            break;
+        }
+        if (judge(d + ls, le + 1 - ls, marks)) {
+            count_to(d, ls);
+            report(d + ls, le + 1 - ls);
+        }
+        p = le + 1;
+    }
+    count_to(d, n);
 }
 
 void diag_sifter::end() {
-    if (open_) finish(nullptr, 0);
+    if (open_) finish_open();
 }
 
 std::int16_t diag_isbad(const char* line) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(line);
-    const std::size_t n = std::strlen(line);
-    std::uint8_t flags = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        for (const diag_rule& r : rules)
-            if (same_at(p + i, n - i, r.text)) flags |= r.flag;
-    return verdict(flags);
+    diag_judge judge(diag_accept);
+    judge.feed(reinterpret_cast<const std::uint8_t*>(line), std::strlen(line));
+    return judge.bad() ? 1 : 0;
 }
 
 void diag_fail(const char* message) {
+    if (batch) {
+        vid_puts(shown_name.c_str());
+        vid_puts(": error: ");
+        vid_putline(message + (std::strncmp(message, "? ", 2) == 0 ? 2 : 0));
+        jmp_abort();
+    }
     vid_putline(message);
     vid_puts("  File: ");
     vid_putline(diag_file.c_str());
@@ -496,6 +541,14 @@ const char* const diag_usagetext[diag_usagelines] = {
     "compiler error or an unacceptable warning.",
 };
 
+namespace {
+const char* const option_lines[] = {
+    "  --accept TEXT      a warning line that holds TEXT is acceptable (repeatable)",
+    "  --batch            no banner, no key wait, reports as FILE:LINE: error: ...",
+};
+}  // namespace
+const std::span<const char* const> diag_optiontext = option_lines;
+
 void diag_usage() {
     for (const char* line : diag_usagetext) vid_putline(line);
     jmp_abort();
@@ -503,24 +556,49 @@ void diag_usage() {
 
 int diag_main(int argc, char** argv) {
     jmp_init(win_start);
-    vid_putline(diag_banner);
-    vid_putline("Provided as is, without warranty of any kind.");
+    batch = false;
+    diag_accept.clear();
+    static constexpr jmp_opt opts[] = {{"batch"}, {"accept", 0, true}};
+    const jmp_optresult options = jmp_options(argc, argv, opts, [](const jmp_opt& o, const char* value) {
+        if (std::string_view(o.name) == "batch") {
+            batch = true;
+            return true;
+        }
+        // An empty text would accept every warning: most likely an empty
+        // variable in a script, so it is refused.
+        if (*value == '\0') return false;
+        diag_accept.emplace_back(value);
+        return true;
+    });
+    if (!batch) {
+        vid_putline(diag_banner);
+        vid_putline("Provided as is, without warranty of any kind.");
+    }
     diag_count = 0;
-    if (argc != 2) diag_usage();
+    if (options.first < 0) jmp_fatal(("? " + options.error).c_str());
+    const std::vector<char*> args = jmp_positional(argc, argv, options.first);
+    if (args.size() != 3) diag_usage();
 
-    diag_file = argv[1];
+    shown_name = args[1];
+    diag_file = args[1];
     str_upr(diag_file.data());
 
     // The upper-cased name finds the file as typed first, then a file of any
     // case in its directory.
-    plat_given_add(argv[1]);
+    plat_given_add(args[1]);
     iol_file in;
     iol_clear(&in);
-    if (iol_openr(&in, diag_file.c_str()) <= 0) diag_fail("? Error opening file");
+    if (iol_openr(&in, diag_file.c_str()) <= 0) {
+        if (batch) {
+            const std::string reason = std::string("? Error opening file: ") + std::strerror(errno);
+            diag_fail(reason.c_str());
+        }
+        diag_fail("? Error opening file");
+    }
 
     // The stream hands over what it holds, up to a Ctrl-Z; the sifter
     // finds the lines in it.
-    diag_sifter sift(diag_show, nullptr);
+    diag_sifter sift(diag_show, nullptr, batch);
     for (;;) {
         const std::uint8_t* data = nullptr;
         const std::int32_t n = iol_getblock(&in, &data);

@@ -37,13 +37,16 @@ void plat_get_cursor(int* row, int* col);
 void plat_set_cursor(int row, int col);
 
 // ---- rendering of console output on standard error ----------------------
-// The console reports what it does; the layer turns it into text on stderr
-// (UTF-8, code page 437 glyphs, LF line ends). Output is buffered: on a
-// terminal up to the end of each line, elsewhere into larger writes.
+// The console reports what it does; the layer turns it into text on stderr:
+// a line that is well-formed UTF-8 with no C1 control as that UTF-8, any
+// other as code page 437 glyphs, control bytes as their glyphs in both, LF
+// line ends. The eager wrap is not reported (a line stays one line). Output
+// is buffered in fixed buffers, never allocated: on a terminal up to the end
+// of each line, elsewhere into larger writes.
 
 void plat_render_glyph(std::uint8_t byte);  // a byte written as a glyph
 void plat_render_glyphs(const std::uint8_t* bytes, std::size_t n);  // n of them in a row
-void plat_render_newline();                 // the cursor went to the next row
+void plat_render_newline();                 // a line end (LF) moved the cursor
 void plat_render_cr();                      // carriage return (dropped before LF)
 enum class plat_motion { left, up, right };
 void plat_render_motion(plat_motion m);     // BS, VT, FF that moved the cursor
@@ -90,11 +93,13 @@ void plat_break_restore();
 void plat_break_note();
 
 // ---- termination signals ------------------------------------------------------
-// SIGTERM, SIGHUP and SIGQUIT end a tool by the same signal, as they always
-// did, so that a caller sees what happened; but first the running child's
-// process group is ended (plat_child_group), the termination duty runs (the
-// output module deletes what a failed run must not leave) and the terminal
-// is put back if a key wait had changed its mode. A signal the tool was
+// SIGTERM, SIGHUP and SIGQUIT (and SIGINT wherever it is not the break key:
+// before the break hooks are in and after they are out) end a tool by the
+// same signal, as they always did, so that a caller sees what happened; but
+// first the running child's process group is ended (plat_child_group), the
+// termination duty runs (the output module deletes what a failed run must
+// not leave) and the terminal is put back if a key wait had changed its
+// mode. A signal the tool was
 // started with ignored (nohup) stays ignored. SIGXFSZ does not end a tool: a
 // write beyond the file size limit (ulimit -f) fails, as on a full disk.
 // Installed by jmp_init; the dispositions stay until the process ends.

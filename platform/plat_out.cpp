@@ -17,6 +17,7 @@
 
 #include "plat.h"
 #include "plat_internal.h"
+#include "plat_seam.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ int open_retrying(const char* path, int flags, mode_t mode) {
 // under a hidden name (set in o->temp). The handle, or -1.
 int make_temporary(plat_output* o) {
     const std::string dir = dir_of(o->target);
-    if (can_link_unnamed()) {
+    if (can_link_unnamed() && !plat_hooks.named_temporaries) {
         const int h = open_retrying(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (h >= 0) return h;
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;

@@ -2,12 +2,26 @@
 // the console writes into, a hardware cursor that is just a row/column pair,
 // and the rendering of console output as plain text on standard error.
 //
-// Rendering rules. A glyph byte becomes its code page 437 character in UTF-8,
-// so no byte taken from an input file ever reaches the terminal raw. A move to
-// the next row is one '\n'. A CR is held back: when the newline follows it is
-// dropped (a log gets plain LF lines); anything else first lets it out as
-// '\r', but only on a terminal. BS, VT and FF motions become ANSI cursor
-// moves on a terminal and nothing otherwise.
+// Rendering rules. The glyph bytes of a line are gathered and the line is
+// judged when it ends: a line that is well-formed UTF-8 with no C1 control
+// (U+0080-U+009F) is written as that UTF-8, any other line byte by byte as
+// the code page 437 characters the PC screen shows; in both, a control byte
+// shows as its glyph, so no byte taken from an input file ever reaches the
+// terminal raw. Only a line end (LF) writes '\n': the console's eager wrap
+// at column 80 writes nothing, so a line the tool wrote stays one line in a
+// log. A CR is held back: when the newline follows it is dropped (a log gets
+// plain LF lines); anything else first lets it out as '\r', but only on a
+// terminal. BS, VT and FF motions become ANSI cursor moves on a terminal and
+// nothing otherwise.
+//
+// Memory. Both buffers are fixed arrays, so rendering never allocates: a
+// report about running out of memory is always shown. A line longer than
+// the line buffer is judged on its first buffer-full, and the rest of it is
+// shown as that part was (in the UTF-8 way, a byte that is no part of a
+// well-formed character still shows as its code page 437 glyph). A line is
+// also judged in parts where something must be shown before it ends (a key
+// wait, a child process, the end of the run, a cursor motion on a terminal);
+// its first part decides for the rest in the same way.
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -26,15 +40,25 @@ std::uint8_t screen[plat_screen_bytes];
 int cursor_row = plat_rows - 1;
 int cursor_col = 0;
 
-// Console output waiting for plat_flush.
-std::string out_buffer;
 bool tty = false;
 bool cr_pending = false;
 
-// Off a terminal, output is written out in pieces of about this size even
-// between flushes, so a long run without key waits does not grow the buffer
-// without bound; on a terminal each line goes out at its end.
-constexpr std::size_t flush_threshold = 8192;
+// The glyph bytes of the line being written, not yet rendered. 64 KiB holds
+// the longest line a tool lists whole.
+constexpr std::size_t line_cap = 65536;
+std::uint8_t line_buf[line_cap];
+std::size_t line_len = 0;
+
+// How the current line is shown: not yet decided, as UTF-8, or as code page
+// 437 byte by byte.
+enum class line_form { open, utf8, cp437 };
+line_form form = line_form::open;
+
+// Rendered text waiting to be written to stderr. It goes out when it is
+// full, at the end of each line on a terminal, and at every flush.
+constexpr std::size_t out_cap = 16384;
+char out_buf[out_cap];
+std::size_t out_len = 0;
 
 // Code page 437: the character the PC screen shows for each byte.
 constexpr std::uint16_t cp437[256] = {
@@ -72,30 +96,31 @@ constexpr std::uint16_t cp437[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-std::string utf8(std::uint32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
+// A code point as UTF-8 (code page 437 needs at most three bytes).
+struct glyph_text {
+    char bytes[3];
+    std::uint8_t size;
+};
+constexpr glyph_text utf8_of(std::uint32_t cp) {
+    if (cp < 0x80) return {{static_cast<char>(cp), 0, 0}, 1};
+    if (cp < 0x800)
+        return {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0}, 2};
+    return {{static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (cp & 0x3F))},
+            3};
 }
-
-const std::array<std::string, 256> glyph_table = [] {
-    std::array<std::string, 256> t;
-    for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = utf8(cp437[b]);
+constexpr std::array<glyph_text, 256> glyph_table = [] {
+    std::array<glyph_text, 256> t{};
+    for (std::size_t b = 0; b < 256; ++b) t[b] = utf8_of(cp437[b]);
     return t;
 }();
 
-const std::array<std::string, 256>& glyphs() { return glyph_table; }
-
-std::string& sink() { return plat_hooks.transcript != nullptr ? *plat_hooks.transcript : out_buffer; }
+// The same as strings, for the layer's other users.
+const std::array<std::string, 256> glyph_strings = [] {
+    std::array<std::string, 256> t;
+    for (std::size_t b = 0; b < 256; ++b) t[b].assign(glyph_table[b].bytes, glyph_table[b].size);
+    return t;
+}();
 
 void write_all(int fd, const char* p, std::size_t n) {
     while (n > 0) {
@@ -115,20 +140,134 @@ void write_all(int fd, const char* p, std::size_t n) {
 }
 
 void drain() {
-    if (plat_hooks.transcript != nullptr || out_buffer.empty()) return;
-    write_all(2, out_buffer.data(), out_buffer.size());
-    out_buffer.clear();
+    if (out_len == 0) return;
+    write_all(2, out_buf, out_len);
+    out_len = 0;
+}
+
+// Rendered bytes on their way out (into a test's transcript instead, where
+// one is set).
+void put(const char* p, std::size_t n) {
+    if (plat_hooks.transcript != nullptr) {
+        plat_hooks.transcript->append(p, n);
+        return;
+    }
+    while (n > 0) {
+        if (out_len == out_cap) drain();
+        const std::size_t k = n < out_cap - out_len ? n : out_cap - out_len;
+        std::memcpy(out_buf + out_len, p, k);
+        out_len += k;
+        p += k;
+        n -= k;
+    }
+}
+void put(char c) { put(&c, 1); }
+
+void put_glyph(std::uint8_t b) { put(glyph_table[b].bytes, glyph_table[b].size); }
+
+// The bytes of the UTF-8 character at p, of the n there are: 1 to 4 for a
+// well-formed character that is no C1 control, 0 for anything else. *cut is
+// set when the bytes begin a well-formed character that n cuts short.
+std::size_t utf8_size(const std::uint8_t* p, std::size_t n, bool* cut) {
+    *cut = false;
+    const std::uint8_t b = p[0];
+    if (b < 0x80) return 1;
+    std::size_t size;
+    std::uint8_t lo = 0x80, hi = 0xBF;  // the range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        size = 2;
+        if (b == 0xC2) lo = 0xA0;  // C2 80-9F: the C1 controls
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        size = 3;
+        if (b == 0xE0) lo = 0xA0;       // no overlong form
+        else if (b == 0xED) hi = 0x9F;  // no surrogate
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        size = 4;
+        if (b == 0xF0) lo = 0x90;
+        else if (b == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    for (std::size_t k = 1; k < size; ++k) {
+        if (k == n) {
+            *cut = true;
+            return 0;
+        }
+        const std::uint8_t c = p[k];
+        if (k == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) return 0;
+    }
+    return size;
+}
+
+// The first bytes of the line buffer that can be rendered now. Unless the
+// line is ending, a character cut short by the end of what is gathered
+// waits for its other bytes, in the UTF-8 form or while undecided.
+std::size_t ready_bytes(bool ending) {
+    if (ending || form == line_form::cp437) return line_len;
+    std::size_t i = line_len;
+    // A cut character starts in the last three bytes.
+    for (std::size_t back = 1; back <= 3 && back <= line_len; ++back) {
+        const std::uint8_t b = line_buf[line_len - back];
+        if (b < 0x80) break;
+        if (b >= 0xC0) {
+            bool cut = false;
+            utf8_size(line_buf + line_len - back, back, &cut);
+            if (cut) i = line_len - back;
+            break;
+        }
+    }
+    return i;
+}
+
+bool well_formed(const std::uint8_t* p, std::size_t n) {
+    for (std::size_t i = 0; i < n;) {
+        bool cut = false;
+        const std::size_t k = utf8_size(p + i, n - i, &cut);
+        if (k == 0) return false;
+        i += k;
+    }
+    return true;
+}
+
+// Renders what the line buffer holds that can be rendered, deciding the
+// line's form first if it is not decided. ending: the line ends here (or
+// something must be shown now), so nothing is kept back.
+void render_line(bool ending) {
+    const std::size_t n = ready_bytes(ending);
+    if (n == 0 && !ending) return;
+    if (form == line_form::open && n > 0) form = well_formed(line_buf, n) ? line_form::utf8 : line_form::cp437;
+    const std::uint8_t* p = line_buf;
+    std::size_t i = 0;
+    while (i < n) {
+        // Printable ASCII is its own UTF-8 and its own glyph: taken as one piece.
+        std::size_t j = i;
+        while (j < n && static_cast<std::uint8_t>(p[j] - 0x20) < 0x5F) ++j;
+        if (j > i) {
+            put(reinterpret_cast<const char*>(p + i), j - i);
+            i = j;
+            continue;
+        }
+        if (form == line_form::utf8 && p[i] >= 0x80) {
+            bool cut = false;
+            if (const std::size_t k = utf8_size(p + i, n - i, &cut); k > 0) {
+                put(reinterpret_cast<const char*>(p + i), k);
+                i += k;
+                continue;
+            }
+        }
+        put_glyph(p[i]);
+        ++i;
+    }
+    // What waits for the rest of its character moves to the front.
+    std::memmove(line_buf, line_buf + n, line_len - n);
+    line_len -= n;
 }
 
 // A held-back CR that is not followed by the newline.
 void release_cr() {
     if (!cr_pending) return;
     cr_pending = false;
-    if (tty) sink() += '\r';
-}
-
-void maybe_drain() {
-    if (out_buffer.size() >= flush_threshold) drain();
+    if (tty) put('\r');
 }
 
 }  // namespace
@@ -147,69 +286,62 @@ void plat_set_cursor(int row, int col) {
     cursor_col = col;
 }
 
-void plat_render_glyph(std::uint8_t byte) {
-    release_cr();
-    std::string& out = sink();
-    if (byte > 0x20 && byte < 0x7F) out += static_cast<char>(byte);
-    else out += glyph_table[byte];
-    maybe_drain();
-}
+void plat_render_glyph(std::uint8_t byte) { plat_render_glyphs(&byte, 1); }
 
 void plat_render_glyphs(const std::uint8_t* bytes, std::size_t n) {
     if (n == 0) return;
     release_cr();
-    std::string& out = sink();
-    std::size_t i = 0;
-    while (i < n) {
-        // Printable ASCII is its own UTF-8: taken as one piece.
-        std::size_t j = i;
-        while (j < n && static_cast<std::uint8_t>(bytes[j] - 0x20) < 0x5F) ++j;
-        if (j > i) {
-            out.append(reinterpret_cast<const char*>(bytes + i), j - i);
-            i = j;
-            continue;
-        }
-        out += glyph_table[bytes[i]];
-        ++i;
+    while (n > 0) {
+        if (line_len == line_cap) render_line(false);
+        const std::size_t k = n < line_cap - line_len ? n : line_cap - line_len;
+        std::memcpy(line_buf + line_len, bytes, k);
+        line_len += k;
+        bytes += k;
+        n -= k;
     }
-    maybe_drain();
 }
 
 void plat_render_newline() {
+    render_line(true);
+    form = line_form::open;
     cr_pending = false;
-    sink() += '\n';
+    put('\n');
     // Someone may be watching a terminal: every finished line shows at once,
     // so a slow or blocked run is never silent. Elsewhere (a log, a pipe)
     // lines are gathered into larger writes.
     if (tty) drain();
-    else maybe_drain();
 }
 
 void plat_render_cr() {
-    // Off a terminal a CR never shows, so there is nothing to hold back.
-    if (tty) {
-        release_cr();
-        cr_pending = true;
-    }
+    // Off a terminal a CR never shows, so there is nothing to hold back and
+    // the line goes on.
+    if (!tty) return;
+    render_line(true);
+    release_cr();
+    cr_pending = true;
 }
 
 void plat_render_motion(plat_motion m) {
-    release_cr();
     if (!tty) return;
+    render_line(true);
+    release_cr();
     switch (m) {
-    case plat_motion::left: sink() += "\x1b[D"; break;
-    case plat_motion::up: sink() += "\x1b[A"; break;
-    case plat_motion::right: sink() += "\x1b[C"; break;
+    case plat_motion::left: put("\x1b[D", 3); break;
+    case plat_motion::up: put("\x1b[A", 3); break;
+    case plat_motion::right: put("\x1b[C", 3); break;
     }
-    maybe_drain();
 }
 
 void plat_flush() {
-    // Someone is about to look (a key wait, a child, the end): a CR that
-    // has waited for a newline in vain must move the terminal cursor now.
+    // Someone is about to look (a key wait, a child, the end): the line so
+    // far shows, and a CR that has waited for a newline in vain must move
+    // the terminal cursor now.
+    render_line(true);
     release_cr();
     drain();
 }
+
+void plat_render_settle() { render_line(true); }
 
 bool plat_render_is_tty() { return tty; }
 void plat_render_set_tty(bool t) {
@@ -217,7 +349,7 @@ void plat_render_set_tty(bool t) {
     if (!tty) cr_pending = false;
 }
 
-const std::string& plat_cp437_utf8(std::uint8_t byte) { return glyphs()[byte]; }
+const std::string& plat_cp437_utf8(std::uint8_t byte) { return glyph_strings[byte]; }
 
 std::uint8_t plat_cp437_from_unicode(std::uint32_t code_point) {
     for (int b = 0x80; b < 0x100; ++b)
@@ -229,7 +361,9 @@ void plat_screen_reset() {
     std::memset(screen, 0, sizeof screen);
     cursor_row = plat_rows - 1;
     cursor_col = 0;
-    out_buffer.clear();
+    line_len = 0;
+    form = line_form::open;
+    out_len = 0;
     tty = false;
     cr_pending = false;
 }

@@ -24,6 +24,9 @@ struct plat_seam {
     bool (*write_fault)() = nullptr;
     // Monochrome adapter (video mode 7) instead of colour.
     bool mono = false;
+    // Output temporaries get hidden names, as on a file system without
+    // unnamed files.
+    bool named_temporaries = false;
 };
 
 extern plat_seam plat_hooks;
@@ -33,5 +36,8 @@ extern plat_seam plat_hooks;
 void plat_screen_reset();
 // No key waiting, the input not ended, no shift state.
 void plat_keyboard_reset();
+// Renders what the current line holds so far, as a flush would, without
+// writing anything out: a test reads the transcript in the middle of a line.
+void plat_render_settle();
 // Renders CR and the cursor motions as a terminal would, or not.
 void plat_render_set_tty(bool tty);

@@ -22,7 +22,10 @@
 
 namespace {
 
-constexpr int termination_signals[] = {SIGTERM, SIGHUP, SIGQUIT};
+// SIGINT among them: it is the break key while the break hooks are in, and
+// ends the tool like the others wherever it would end it (before the hooks
+// are in and after they are out).
+constexpr int termination_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 
 bool installed = false;
 

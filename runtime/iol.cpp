@@ -191,7 +191,8 @@ bool is_read_stream(const iol_file* f) {
 // The first byte of w[i, end) that stops the line reader (LF, byte 138 or
 // Ctrl-Z), or end.
 std::int16_t find_stop(const std::uint8_t* w, std::int16_t i, std::int16_t end) {
-    return static_cast<std::int16_t>(str_findany<false, line_feed, line_feed_high, ctrl_z>(w + i, w + end) - w);
+    static constexpr str_stops line_stops = {{line_feed, line_feed_high, ctrl_z}, 3};
+    return static_cast<std::int16_t>(str_find(w + i, w + end, line_stops) - w);
 }
 
 // Reads one line by the line rules and hands the bytes it consumes to

@@ -24,14 +24,27 @@ inline bool is_separator(byte b) { return b == '\\' || b == ':' || b == '/'; }
 // text's NUL (at end), a byte with bit 7 set, a quote or the comment mark.
 // Every other byte stays as it is.
 const char* next_stop(const char* p, const char* end) {
+    static constexpr str_stops cleaner = {{0, '"', '\'', '!'}, 4, {}, 0, true};
     const auto* b = reinterpret_cast<const std::uint8_t*>(p);
     const auto* e = reinterpret_cast<const std::uint8_t*>(end);
     // The NUL at end is a stop byte too; it is one past what is scanned.
-    return reinterpret_cast<const char*>(str_findany<true, 0, '"', '\'', '!'>(b, e));
+    return reinterpret_cast<const char*>(str_find(b, e, cleaner));
 }
 // The same in a text that the cleaner changes.
 inline char* next_stop(char* p, const char* end) {
     return const_cast<char*>(next_stop(static_cast<const char*>(p), end));
+}
+
+// The word with each of its bytes A-Z lower-cased (bytes 0x80-0xFF are no
+// letters); the byte order of the word does not matter.
+constexpr std::uint64_t lower8(std::uint64_t x) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    const std::uint64_t low7 = x & (0x7F * ones);
+    const std::uint64_t from_a = low7 + (0x80 - 'A') * ones;      // top bit: at least 'A'
+    const std::uint64_t past_z = low7 + (0x80 - 'Z' - 1) * ones;  // top bit: above 'Z'
+    const std::uint64_t upper = from_a & ~past_z & ~x & highs;
+    return x | (upper >> 2);  // 0x80 >> 2 is the case bit
 }
 
 // The first byte at or after p that is not a blank.
@@ -310,7 +323,7 @@ void str_bounded::put_lower(const char* bytes, std::size_t n) {
     const auto lower = [&](std::size_t from, auto width) {
         decltype(width) x;
         std::memcpy(&x, bytes + from, sizeof x);
-        x = static_cast<decltype(width)>(str_lower8(x));
+        x = static_cast<decltype(width)>(lower8(x));
         std::memcpy(to + from, &x, sizeof x);
     };
     if (k >= 8) {

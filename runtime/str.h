@@ -8,10 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 // A text field of a given size (the NUL counted) being filled byte by byte:
 // bytes are stored while there is room and dropped after it, so a word that
 // is too long is consumed whole and stored cut; end() terminates the text. A
@@ -44,97 +40,121 @@ private:
     std::uint16_t stored_ = 0;
 };
 
-// Scanning eight bytes at a time. str_word8 takes them as a little-endian
-// word, so that byte k in memory is byte k of the word on every machine;
-// str_flag8 sets the top bit of each byte of the word that equals b. That
-// test can also flag a byte wrongly, but only above a true flag of the same
-// b, so the lowest flag, even of several tests or'ed together, is always a
-// true one; str_first8 gives the index of its byte.
+// Eight bytes at p as a little-endian word, so that byte k in memory is byte
+// k of the word on every machine. Kept for recgen's name hash until that
+// goes; nothing in this module needs it.
 inline std::uint64_t str_word8(const void* p) {
     std::uint64_t x;
     std::memcpy(&x, p, sizeof x);
     if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
     return x;
 }
-constexpr std::uint64_t str_highs8 = 0x8080808080808080u;
-constexpr std::uint64_t str_flag8(std::uint64_t x, std::uint8_t b) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    const std::uint64_t y = x ^ (ones * b);
-    return (y - ones) & ~y & str_highs8;
-}
-constexpr int str_first8(std::uint64_t flags) { return std::countr_zero(flags) / 8; }
-// The word with each of its bytes A-Z lower-cased (bytes 0x80-0xFF are no
-// letters); the byte order of the word does not matter.
-constexpr std::uint64_t str_lower8(std::uint64_t x) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    const std::uint64_t low7 = x & (0x7F * ones);
-    const std::uint64_t from_a = low7 + (0x80 - 'A') * ones;      // top bit: at least 'A'
-    const std::uint64_t past_z = low7 + (0x80 - 'Z' - 1) * ones;  // top bit: above 'Z'
-    const std::uint64_t upper = from_a & ~past_z & ~x & str_highs8;
-    return x | (upper >> 2);  // 0x80 >> 2 is the case bit
-}
 
-// The first of the bytes [p, end) that equals one of Stops (or, with High,
-// has bit 7 set), or end: sixteen bytes a step where the machine has SSE2,
-// then eight a step, then byte by byte. Only [p, end) is read.
-template <bool High, std::uint8_t... Stops>
-inline const std::uint8_t* str_findany(const std::uint8_t* p, const std::uint8_t* end) {
-#if defined(__SSE2__)
-    while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i hit = High ? v : _mm_setzero_si128();
-        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(Stops))))), ...);
-        if (const int bits = _mm_movemask_epi8(hit); bits != 0)
-            return p + std::countr_zero(static_cast<unsigned>(bits));
-        p += 16;
-    }
-#endif
-    while (end - p >= 8) {
-        const std::uint64_t x = str_word8(p);
-        std::uint64_t hits = High ? (x & str_highs8) : 0;
-        ((hits |= str_flag8(x, Stops)), ...);
-        if (hits != 0) return p + str_first8(hits);
-        p += 8;
-    }
-    while (p < end && !((High && *p >= 0x80) || ... || (*p == Stops))) ++p;
-    return p;
-}
+// What str_find stops at: any of the first nbytes of bytes; any place where
+// the first byte of one of the first npairs pairs stands and its second byte
+// follows; and, with high, any byte 0x80-0xFF.
+struct str_stops {
+    std::uint8_t bytes[8] = {};
+    std::uint8_t nbytes = 0;
+    std::uint8_t pairs[4][2] = {};
+    std::uint8_t npairs = 0;
+    bool high = false;
+};
+
+// The first place in [p, end) where a stop stands, or end when there is
+// none. Only [p, end) is read: a pair whose first byte is the last byte of
+// the range does not stop the search there. The line reader, the line
+// cleaner and diagsift's scan go through it, so it is written for speed
+// (sixteen bytes a step where the machine has SSE2); its result is exactly
+// that of a plain byte-by-byte walk.
+const std::uint8_t* str_find(const std::uint8_t* p, const std::uint8_t* end, const str_stops& stops);
+// The same for a scan that visits many stops: the places of the first stops
+// in [p, end), up to max of them, in order, as offsets from p, stored into
+// at; the count stored, below max only when the range has no more stops.
+std::size_t str_findall(const std::uint8_t* p, const std::uint8_t* end, const str_stops& stops, std::size_t* at,
+                        std::size_t max);
 
 // Cursor status: the line is used up, or a quote is not closed.
 constexpr std::int16_t str_eol = 801;
 
+
+// ---- strings and memory ----------------------------------------------------
+
+// Copies src with its NUL to dst (which must hold it); dst.
 char* str_cpy(char* dst, const char* src);
+// Appends src to the text in dst (which must hold both); dst.
 char* str_cat(char* dst, const char* src);
+// 1 when the two texts are equal byte for byte, else 0.
 std::int16_t str_eq(const char* a, const char* b);
+// The bytes before the NUL, as a 16-bit count (64K bytes or more wrap).
 std::uint16_t str_len(const char* s);
+// The characters the text shows when each escape byte and the byte after it
+// count as one, and an escape just before the NUL as none.
 std::uint16_t str_vlen(const char* s, std::uint16_t escape);
+// Cuts from the end of s every byte up to 0x20 (set null) or every byte of
+// set, back to the first one that stays; s.
 char* str_trim(char* s, const char* set);
+// The letters A-Z (str_lwr) or a-z (str_upr) of s changed in place; other
+// bytes, 0x80-0xFF included, stay; s.
 char* str_lwr(char* s);
 char* str_upr(char* s);
+// n bytes from src to dst, first byte first (an overlapping copy to a
+// higher address repeats the leading bytes); dst.
 void* str_memcpy(void* dst, const void* src, std::uint16_t n);
+// n bytes of dst set to 0 (str_memclr) or to the low byte of value; dst.
 void* str_memclr(void* dst, std::uint16_t n);
 void* str_memset(void* dst, std::uint16_t n, std::uint16_t value);
+// -1, 0 or 1 as the first n bytes of a compare below, equal to or above
+// those of b, as unsigned bytes; a NUL does not stop the comparison.
 std::int16_t str_memcmp(const void* a, const void* b, std::uint16_t n);
+// The first place in text where sought stands, or null; null too for an
+// empty sought text.
 const char* str_str(const char* text, const char* sought);
 inline char* str_str(char* text, const char* sought) {
     return const_cast<char*>(str_str(static_cast<const char*>(text), sought));
 }
+// The first byte of s equal to c (never its NUL), or null.
 const char* str_chr(const char* s, std::uint16_t c);
 inline char* str_chr(char* s, std::uint16_t c) {
     return const_cast<char*>(str_chr(static_cast<const char*>(s), c));
 }
+// 1 when the byte c occurs in s (its NUL not counted), else 0.
 std::int16_t str_isin(std::uint16_t c, const char* s);
 
-// File names. '/' counts as a directory separator like '\' and ':'.
+// ---- file names ----------------------------------------------------------------
+// '/' counts as a directory separator like '\' and ':'.
+
+// 1 when s holds '*' or '?', else 0.
 std::int16_t str_haswild(const char* s);
+// 1 when the name holds a wildcard or has no dot (a pattern that matches
+// loosely), else 0.
 std::int16_t str_fnloose(const char* name);
+// 1 when the DOS wildcard pattern matches the name, else 0: "*" swallows the
+// rest of a name part and never backs off, "?" takes one byte, a pattern
+// without a dot ignores the extension, an empty pattern matches anything.
 std::int16_t str_fnmatch(const char* pattern, const char* name);
+// The length of the path's directory part: the index after its last
+// separator ('\', ':' or '/'), 0 when it has none.
 std::uint16_t str_fnpos(const char* path);
 
-// Line cursors: the cursor is a pointer into a line that these move forward.
+// ---- line cursors --------------------------------------------------------------
+// The cursor is a pointer into a line that these move forward; they answer 0,
+// or str_eol when the line is used up (or a quote is not closed).
+
+// Cleans a definition line in place: bit 7 of every byte before the comment
+// cleared, the comment ("!" outside quotes) and trailing bytes up to 0x20
+// cut; 1 when it then ends in "&" (removed: the next line continues it),
+// else 0.
 std::int16_t str_cleanline(char* line);
+// Moves the cursor over blanks; str_eol when it then stands on the NUL.
 std::int16_t str_skipbl(const char** cursor);
+// After blanks, the word up to a byte up to 0x20, or up to and with "=";
+// consumed whole and stored cut to size - 1 bytes; str_eol with an empty out
+// when no word is left.
 std::int16_t str_word(const char** cursor, char* out, std::uint16_t size);
 // str_word with the stored word lower-cased, as str_lwr would leave it.
 std::int16_t str_lword(const char** cursor, char* out, std::uint16_t size);
+// After blanks, a token: a quoted text with both quotes (str_eol, cursor on
+// the line's end, when the quote is not closed) or the bytes up to a blank
+// or a byte below 0x20; consumed whole and stored cut to size - 1 bytes.
 std::int16_t str_token(const char** cursor, char* out, std::uint16_t size);

@@ -11,10 +11,6 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "num.h"
 #include "plat.h"
 
@@ -67,31 +63,12 @@ const std::uint64_t char_mask = [] {
 }();
 
 // Character bytes of a run of cells; the attribute bytes in between stay.
-// A block move under a mask, sixteen bytes at a time where the machine has
-// the vector instructions, else eight: every attribute stays where it was.
-// from lies after to (rows move up), and the bytes are taken in ascending
-// order, so runs that overlap by whole rows move correctly too.
+// Eight bytes (four cells) a step under the mask, as a line scrolls for
+// every line a tool lists. from lies after to (rows move up), and the bytes
+// are taken in ascending order, so runs that overlap by whole rows move
+// correctly too.
 void copy_chars(std::uint8_t* to, const std::uint8_t* from, long bytes) {
     long b = 0;
-#if defined(__SSE2__)
-    const __m128i chars = _mm_set1_epi16(0x00FF);  // little-endian cells: character first
-    for (; b + 32 <= bytes; b += 32) {
-        const __m128i f0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + b));
-        const __m128i f1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + b + 16));
-        const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + b));
-        const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + b + 16));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + b),
-                         _mm_or_si128(_mm_and_si128(f0, chars), _mm_andnot_si128(chars, t0)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + b + 16),
-                         _mm_or_si128(_mm_and_si128(f1, chars), _mm_andnot_si128(chars, t1)));
-    }
-    for (; b + 16 <= bytes; b += 16) {
-        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + b));
-        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + b));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + b),
-                         _mm_or_si128(_mm_and_si128(f, chars), _mm_andnot_si128(chars, t)));
-    }
-#endif
     for (; b + 8 <= bytes; b += 8) {
         std::uint64_t t, f;
         std::memcpy(&f, from + b, 8);
@@ -116,20 +93,7 @@ void clear_chars(std::uint8_t* to, long span) {
 // Stores n characters into the character bytes of n cells from cell on,
 // leaving their attributes.
 void put_chars(std::uint8_t* cell, const std::uint8_t* chars, std::size_t n) {
-    std::size_t j = 0;
-#if defined(__SSE2__)
-    const __m128i attrs = _mm_set1_epi16(static_cast<short>(0xFF00));
-    const __m128i zero = _mm_setzero_si128();
-    for (; j + 16 <= n; j += 16) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + j));
-        auto* at = reinterpret_cast<__m128i*>(cell + 2 * j);
-        const __m128i lo = _mm_and_si128(_mm_loadu_si128(at), attrs);
-        const __m128i hi = _mm_and_si128(_mm_loadu_si128(at + 1), attrs);
-        _mm_storeu_si128(at, _mm_or_si128(lo, _mm_unpacklo_epi8(c, zero)));
-        _mm_storeu_si128(at + 1, _mm_or_si128(hi, _mm_unpackhi_epi8(c, zero)));
-    }
-#endif
-    for (; j < n; ++j) cell[2 * j] = chars[j];
+    for (std::size_t j = 0; j < n; ++j) cell[2 * j] = chars[j];
 }
 
 // The bytes the console acts on instead of showing them.
@@ -156,12 +120,12 @@ void next_row() {
     } else {
         vid_scroll(1, vid_height, 1, vid_width, 1);
     }
-    plat_render_newline();
 }
 
 // The cursor steps past the glyph it has just written: one column right,
 // or, from the last column, at once to the start of the next row (the
-// eager wrap).
+// eager wrap). The wrap is the screen's alone: the rendered text goes on in
+// the same line, so a line the tool wrote stays one line in a log.
 void step_past_glyph() {
     if (vid_col < vid_lastcol) {
         ++vid_col;
@@ -245,6 +209,7 @@ void vid_out(std::uint16_t c) {
         return;
     case 10:  // LF
         next_row();
+        plat_render_newline();
         return;
     case 11:  // VT: one row up, not past the first
         if (vid_row > 0) {

@@ -1,6 +1,9 @@
 // The inputs of scripts/bench, written to a file:
 //   bench_inputs log SIZE BAD FILE     a compiler log of about SIZE bytes,
 //                                      BAD of its lines errors, spread evenly
+//   bench_inputs gcclog SIZE FILE      a log of a make build with gcc of about
+//                                      SIZE bytes: long command lines, and a
+//                                      warning with its notes every 4 MB
 //   bench_inputs line SIZE FILE        a log that is one line of SIZE bytes,
 //                                      an error at its very end
 //   bench_inputs ddf FIELDS FILE       a record definition of FIELDS fields
@@ -94,6 +97,46 @@ void write_log(std::uint64_t size, std::uint64_t bad, const char* name) {
     }
 }
 
+// One unit of a make build with gcc, as CMake's makefiles log it.
+std::string gcc_unit(unsigned i) {
+    const std::string module = "module" + std::to_string(i % 37);
+    const std::string file = "file" + std::to_string(i % 1009);
+    const std::string src = "/home/dev/project/src/" + module + "/" + file + ".c";
+    const std::string obj = "CMakeFiles/app.dir/" + module + "/" + file + ".c.o";
+    std::string s;
+    if (i % 50 == 0)
+        s += "make[2]: Entering directory '/home/dev/project/build/" + module + "'\n";
+    s += "[" + std::to_string(i % 100) + "%] Building C object src/" + obj + "\n";
+    s += "cd /home/dev/project/build/src && /usr/bin/cc -DAPP_VERSION=\\\"2.4.1\\\" -DHAVE_CONFIG_H "
+         "-D_GNU_SOURCE -D_FILE_OFFSET_BITS=64 -I/home/dev/project/include -I/home/dev/project/build/generated "
+         "-I/home/dev/project/src/" + module + " -I/home/dev/project/third_party/zlib/include "
+         "-I/home/dev/project/third_party/yaml/include -isystem /usr/include/glib-2.0 "
+         "-isystem /usr/lib/x86_64-linux-gnu/glib-2.0/include -O2 -g -DNDEBUG -std=gnu11 -fPIC "
+         "-Wall -Wextra -Wconversion -Wshadow -Wno-unused-parameter -Wformat=2 -fstack-protector-strong "
+         "-ffunction-sections -fdata-sections -MD -MT src/" + obj + " -MF " + obj + ".d -o " + obj +
+         " -c " + src + "\n";
+    if (i % 50 == 49)
+        s += "make[2]: Leaving directory '/home/dev/project/build/" + module + "'\n";
+    return s;
+}
+
+void write_gcclog(std::uint64_t size, const char* name) {
+    out_file out(name);
+    std::uint64_t next_warning = 4000000;
+    for (unsigned i = 0; out.written() < size; ++i) {
+        out.put(gcc_unit(i));
+        if (out.written() >= next_warning) {
+            next_warning += 4000000;
+            out.put("/home/dev/project/src/module3/file7.c: In function \u2018parse_entry\u2019:\n"
+                    "/home/dev/project/src/module3/file7.c:212:17: warning: conversion from \u2018long "
+                    "int\u2019 to \u2018int\u2019 may change value [-Wconversion]\n"
+                    "  212 |         int n = strtol(text, &end, 10);\n"
+                    "      |                 ^~~~~~\n"
+                    "/home/dev/project/src/module3/file7.c:180:12: note: declared here\n");
+        }
+    }
+}
+
 void write_line(std::uint64_t size, const char* name) {
     out_file out(name);
     const std::string chunk(1 << 20, 'x');
@@ -142,7 +185,8 @@ void write_ddfline(std::uint64_t size, const char* name) {
 std::uint64_t number(const char* text) { return std::strtoull(text, nullptr, 10); }
 
 int usage() {
-    std::fputs("usage: bench_inputs log SIZE BAD FILE | line SIZE FILE | ddf FIELDS FILE | ddfline SIZE FILE\n",
+    std::fputs("usage: bench_inputs log SIZE BAD FILE | gcclog SIZE FILE | line SIZE FILE | ddf FIELDS FILE | "
+               "ddfline SIZE FILE\n",
                stderr);
     return 2;
 }
@@ -153,6 +197,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string what = argv[1];
     if (what == "log" && argc == 5) write_log(number(argv[2]), number(argv[3]), argv[4]);
+    else if (what == "gcclog" && argc == 4) write_gcclog(number(argv[2]), argv[3]);
     else if (what == "line" && argc == 4) write_line(number(argv[2]), argv[3]);
     else if (what == "ddf" && argc == 4) write_ddf(static_cast<unsigned>(number(argv[2])), argv[3]);
     else if (what == "ddfline" && argc == 4) write_ddfline(number(argv[2]), argv[3]);

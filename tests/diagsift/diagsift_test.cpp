@@ -81,6 +81,76 @@ TEST(diag_isbad, judges_lines_by_the_accepted_texts) {
     for (const auto& c : cases) EXPECT_EQ(c.bad, diag_isbad(c.line)) << '"' << c.line << '"';
 }
 
+// Lines the old compilers' rules leave acceptable, judged by the forms that
+// gcc, clang, GNU ld and lld write (escape sequences left out).
+TEST(diag_isbad, judges_the_forms_of_gcc_clang_and_the_linkers) {
+    const line_case cases[] = {
+        {"main.c:4:5: error: expected ';' before '}' token\n", 1},
+        {"cc1: fatal error: nosuch.h: No such file or directory\n", 1},
+        {"gcc: fatal error: no input files\n", 1},
+        {"collect2: error: ld returned 1 exit status\n", 1},
+        {"ld.lld: error: undefined symbol: missing\n", 1},
+        {"clang: error: linker command failed with exit code 1 (use -v to see invocation)\n", 1},
+        {"/usr/bin/ld: main.o: in function `main':\n", 0},
+        {"main.c:(.text+0x9): undefined reference to `missing'\n", 1},
+        {"/usr/bin/ld: b.o:(.bss+0x0): multiple definition of `x'; a.o:(.bss+0x0): first defined here\n", 1},
+        {"/usr/bin/ld: cannot find -lnosuch: No such file or directory\n", 0},  // collect2 says it
+        {"main.c:2:9: warning: unused variable 'x' [-Wunused-variable]\n", 1},
+        {"main.c:2:9: warning: Call to function with no prototype\n", 0},
+        {"main.c: In function 'main':\n", 0},
+        {"main.c:2:9: note: declared here\n", 0},
+        {"    2 |     int x;\n", 0},
+        {"      |         ^\n", 0},
+        {"2 warnings and 2 errors generated.\n", 0},
+        {"error: no such thing\n", 0},    // begins with the word: no ": " before it
+        {"warning: no such thing\n", 0},
+        {"a.c:1: Error:x\n", 1},          // the old rule
+        {"a.c:1:error: x\n", 0},          // no blank after the colon
+        {"a.c:1: errors: x\n", 0},
+        {"a.c:1: fatal error:x\n", 1},
+        {"undefined reference\n", 0},
+        {"multiple definitions of x\n", 0},
+        // the old rules decide first: a clean summary still fails on a new form
+        {"Error messages:    None  a.c:1: error: x\n", 1},
+        {"Warning: use /e with TLINK a.c:1: warning: x\n", 0},  // its accepted text accepts both
+        {"Warning messages:  None a.c:1: fatal error: x\n", 1},
+        // coloured output: escape sequences are left out of the test
+        {"\x1b[01m\x1b[Kmain.c:4:5:\x1b[m\x1b[K \x1b[01;31m\x1b[Kerror: \x1b[m\x1b[Kexpected\n", 1},
+        {"\x1b[01m\x1b[Kmain.c:2:9:\x1b[m\x1b[K \x1b[01;35m\x1b[Kwarning: \x1b[m\x1b[Kunused\n", 1},
+        {"\x1b[01m\x1b[Kmain.c:2:9:\x1b[m\x1b[K \x1b[01;36m\x1b[Knote: \x1b[m\x1b[Kdeclared\n", 0},
+        {"undefined\x1b[1m reference\x1b[0m to x\n", 1},
+        {"a.c:1\x1b[1m:\x1b[0m \x1b[31merror:\n", 1},
+        {"a.c:1:\x1b error: x\n", 0},     // an ESC without [ stays
+        {"a.c:1:\x1b[ error: x\n", 0},    // the blank is part of it, and 'e' its final byte
+        {"a.c:1: err\x1b[1\x01or: x\n", 0},  // a byte that cannot belong ends it and is tested
+        {"a.c:1: err\x1b[12;3Hor: x\n", 1},
+        {"E\x1b[mrror\n", 0},             // the old rules read the line as it is
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.bad, diag_isbad(c.line)) << '"' << c.line << '"';
+}
+
+// The user's accepted texts accept warning lines of both kinds, and never an
+// error line.
+TEST(diag_isbad, accepts_the_texts_the_user_gives) {
+    struct accept_back {
+        ~accept_back() { diag_accept.clear(); }
+    } back;
+    diag_accept = {"[-Wunused-parameter]", "deprecated"};
+    const line_case cases[] = {
+        {"a.c:1:10: warning: unused parameter 'x' [-Wunused-parameter]\n", 0},
+        {"a.c:1:10: warning: unused variable 'y' [-Wunused-variable]\n", 1},
+        {"Warning A.C 3: 'gets' is deprecated\n", 0},
+        {"Warning A.C 3: Unreachable code\n", 1},
+        {"a.c:1:10: error: 'x' is deprecated\n", 1},
+        {"Error A.C 3: 'x' is deprecated\n", 1},
+        {"Fatal: deprecated\n", 1},
+        {"a.c:1: \x1b[35mwarning:\x1b[m unused [\x1b[1m-Wunused-parameter\x1b[m]\n", 0},
+        {"Warning A.C 3: [\x1b[1m-Wunused-parameter\x1b[m]\n", 1},  // the old rule reads it as it is
+        {"a.c:1: \x1b[35mwarning:\x1b[m unused \x1b[1m[-Wunused-parameter]\x1b[m\n", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.bad, diag_isbad(c.line)) << '"' << c.line << '"';
+}
+
 // The sifter judges a stream of any size line by line exactly as the line
 // test judges each line, wherever the pieces it is fed end: inside a line,
 // inside a text it looks for, between CR and LF, after a byte 138.
@@ -88,15 +158,16 @@ struct sifted {
     std::string held;
     std::int64_t length;
     std::uint8_t last;
+    std::int64_t number;
 };
 
-void collect(void* context, std::string& held, std::int64_t length, std::uint8_t last) {
-    static_cast<std::vector<sifted>*>(context)->push_back({held, length, last});
+void collect(void* context, std::string& held, std::int64_t length, std::uint8_t last, std::int64_t number) {
+    static_cast<std::vector<sifted>*>(context)->push_back({held, length, last, number});
 }
 
 std::vector<sifted> sift_in_pieces(const std::string& data, std::mt19937& rng, std::size_t most) {
     std::vector<sifted> got;
-    diag_sifter sift(collect, &got);
+    diag_sifter sift(collect, &got, true);
     std::size_t at = 0;
     while (at < data.size()) {
         const std::size_t n = std::min<std::size_t>(data.size() - at, 1 + rng() % most);
@@ -114,13 +185,15 @@ std::vector<sifted> sift_in_pieces(const std::string& data, std::mt19937& rng, s
 std::vector<sifted> by_line_test(const std::string& data) {
     std::vector<sifted> want;
     std::string line;
+    std::int64_t number = 0;
     const auto judge = [&] {
+        ++number;
         std::string text = line;
         for (char& c : text)
             if (c == '\0') c = ' ';
         if (diag_isbad(text.c_str()))
             want.push_back({text.substr(0, diag_hold), static_cast<std::int64_t>(line.size()),
-                            static_cast<std::uint8_t>(line.back())});
+                            static_cast<std::uint8_t>(line.back()), number});
         line.clear();
     };
     for (const char c : data) {
@@ -141,16 +214,22 @@ TEST(diag_sifter, judges_every_line_as_the_line_test_does) {
         // A NUL stands for the blank the screen shows for it.
         std::string("Warning\0messages:  None", 23), std::string("Call to\0function with no prototype", 34),
         std::string("Error messages:   \0None", 23), std::string("Warning:\0use /e with TLINK", 26),
+        // The forms of gcc, clang and the linkers, whole and in parts, with
+        // escape sequences in and around them.
+        "a.c:3:5: error: expected ';'", ": error:", ": fatal error:", ": warning:", ":", ": ", "error:",
+        "warning:", "fatal", "undefined reference to", "undefined ref", "erence to", "ef",
+        "multiple definition of", "multiple d", "efinition of", std::string(":\0warning:", 10),
+        "\x1b[01;31m\x1b[K", "\x1b[m\x1b[K", "\x1b[", "\x1b", "[m", "\x1b[1", "m", "\x1b[K", "[-Wunused]",
+        "-Wunused", ":\x1b[m\x1b[K \x1b[01;35m\x1b[Kwarning:", "undefined\x1b[1m reference to",
     };
     std::mt19937 rng(2026);
-    struct width_back {
-        int width;
-        ~width_back() { diag_set_search_width(width); }
-    } back{diag_search_width()};
+    struct accept_back {
+        ~accept_back() { diag_accept.clear(); }
+    } back;
     for (int c = 0; c < 6000; ++c) {
-        // Every width of the search this machine has, in turn.
-        const int width = (c % 3 == 0) ? 1 : (c % 3 == 1) ? 32 : 64;
-        if (!diag_set_search_width(width)) continue;
+        // Every third case with the user's accepted texts.
+        diag_accept.clear();
+        if (c % 3 == 2) diag_accept = {"[-Wunused]", "ing "};
         std::string data;
         const int n = static_cast<int>(rng() % 60);
         for (int k = 0; k < n; ++k) {
@@ -163,38 +242,23 @@ TEST(diag_sifter, judges_every_line_as_the_line_test_does) {
             EXPECT_EQ(got[k].held, want[k].held) << "case " << c << " line " << k;
             EXPECT_EQ(got[k].length, want[k].length) << "case " << c << " line " << k;
             EXPECT_EQ(got[k].last, want[k].last) << "case " << c << " line " << k;
+            EXPECT_EQ(got[k].number, want[k].number) << "case " << c << " line " << k;
         }
         if (HasFailure()) return;
     }
-}
-
-// The searches this machine has: the byte search always, and on x86-64 the
-// 32-byte one always and the 64-byte one with 256-bit vectors, the widest
-// taken at start; an unknown width is refused and changes nothing.
-TEST(diag_sifter, search_widths_the_machine_has) {
-    const int start = diag_search_width();
-    EXPECT_FALSE(diag_set_search_width(16));
-    EXPECT_EQ(diag_search_width(), start);
-#if defined(__x86_64__) && defined(__GNUC__)
-    const bool wide = __builtin_cpu_supports("avx2") != 0;
-    EXPECT_EQ(start, wide ? 64 : 32);
-    EXPECT_TRUE(diag_set_search_width(32));
-    EXPECT_EQ(diag_set_search_width(64), wide);
-#endif
-    EXPECT_TRUE(diag_set_search_width(1));
-    EXPECT_EQ(diag_search_width(), 1);
-    EXPECT_TRUE(diag_set_search_width(start));
 }
 
 // A line far longer than what is held is still tested to its last byte,
 // and the next line is judged on its own.
 TEST(diag_sifter, long_line_is_tested_whole_and_held_in_part) {
     std::mt19937 rng(5);
-    for (const std::string& end : {std::string("Warning: x"), std::string("Fatal"), std::string("Err")}) {
+    for (const std::string& end : {std::string("Warning: x"), std::string("Fatal"), std::string("Err"),
+                                   std::string("x.c:1: \x1b[1merror:"), std::string(": err\x1b[Kor:"),
+                                   std::string(": error\x1b")}) {
         const std::string line = std::string(300000, 'a') + end + "\r\n";
         const std::string data = line + "Warning messages:  None\n" + "Error\n";
         const std::vector<sifted> got = sift_in_pieces(data, rng, 70000);
-        const bool bad = end != "Err";
+        const bool bad = end != "Err" && end != ": error\x1b";
         ASSERT_EQ(got.size(), bad ? 2u : 1u) << end;
         if (bad) {
             EXPECT_EQ(got[0].held, line.substr(0, diag_hold));
@@ -272,21 +336,11 @@ TEST_F(diag_run, huge_failing_log_never_counts_as_clean) {
 // Of a line longer than what is held, the listing shows its first 64 KiB:
 // ended by the console's line end when the line has one, and then the next
 // offending line on its own; without a break when it is the unended last.
-// The console shows them in rows of 80 columns (65536 bytes fill 819 rows
-// and 16 columns of one more).
+// The transcript keeps each line whole, however many screen rows it fills.
 TEST_F(diag_run, line_longer_than_held_shows_its_first_64_kib) {
     std::string line = "Error A.C 1: ";
     while (line.size() < 70000) line += static_cast<char>('a' + line.size() % 26);
-    // A text as the console shows it, 80 columns a row.
-    const auto rows = [](const std::string& text) {
-        std::string out;
-        for (std::size_t at = 0; at < text.size(); at += 80) {
-            if (at > 0) out += '\n';
-            out += text.substr(at, 80);
-        }
-        return out;
-    };
-    const std::string shown = rows(line.substr(0, 65536));
+    const std::string shown = line.substr(0, 65536);
     // A line of a byte more than 64 KiB, with no line end, fits what is held.
     const std::string just_held = line.substr(0, 65537);
     const std::string verdict = "? Error(s)/unacceptable warning(s) encountered\n  File: LONG.LOG\n";
@@ -298,7 +352,7 @@ TEST_F(diag_run, line_longer_than_held_shows_its_first_64_kib) {
         {line + "\r\nWarning A.C 2: Next\r\n", shown + "\nWarning A.C 2: Next\n"},
         {line + "\nFatal\n", shown + "\nFatal\n"},
         {"Compiling A.C:\n" + line, shown},
-        {"Compiling A.C:\n" + just_held, rows(just_held)},
+        {"Compiling A.C:\n" + just_held, just_held},
     };
     for (const listing_case& c : cases) {
         write("long.log", c.log);
@@ -311,6 +365,9 @@ TEST_F(diag_run, nul_byte_does_not_hide_the_rest_of_a_line) {
     write("nul.log", std::string("Compiling A.C:\0 Error A.C 7: Bad\n", 34));
     EXPECT_EXIT(run("nul.log"), testing::ExitedWithCode(1),
                 testing::HasSubstr("\nCompiling A.C:  Error A.C 7: Bad\n?"));
+    // A NUL is the blank after the colon of a new form too.
+    write("nul2.log", std::string("a.c:1:\0warning: x\n", 18));
+    EXPECT_EXIT(run("nul2.log"), testing::ExitedWithCode(1), testing::HasSubstr("\na.c:1: warning: x\n?"));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Fuzz target for diagsift's line test: every line of the input (with its
 // LF, as the reader hands it over) is judged by diag_isbad and by the model
-// of the rule in diag_model.h.
+// of the rule in diag_model.h, without and with accepted texts of the user;
+// and the whole input, fed to the sifter in pieces whose sizes come from the
+// input itself, lists exactly the lines that the model finds bad.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,15 +13,62 @@
 #include "diagsift.h"
 #include "fuzz_check.h"
 
+namespace {
+
+struct listed {
+    std::vector<std::string> lines;
+};
+
+void collect(void* context, std::string& held, std::int64_t, std::uint8_t, std::int64_t) {
+    static_cast<listed*>(context)->lines.push_back(held);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string> lines = fuzz_lines(data, size);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string line = lines[i];
-        if (i + 1 < lines.size()) line.push_back('\n');
-        const std::vector<char> text = fuzz_cstring(line);
-        const std::int16_t r = diag_isbad(text.data());
-        FUZZ_CHECK(r == 0 || r == 1);
-        FUZZ_CHECK((r == 1) == diag_model_isbad(std::string(text.data())));
+    const std::vector<std::vector<std::string>> accepts = {{}, {"[-W", "ing "}};
+    for (const std::vector<std::string>& accept : accepts) {
+        diag_accept = accept;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::string line = lines[i];
+            if (i + 1 < lines.size()) line.push_back('\n');
+            const std::vector<char> text = fuzz_cstring(line);
+            const std::int16_t r = diag_isbad(text.data());
+            FUZZ_CHECK(r == 0 || r == 1);
+            FUZZ_CHECK((r == 1) == diag_model_isbad(std::string(text.data()), accept));
+        }
+        // The sifter, over the bytes as a stream (lines end after LF or
+        // byte 138; a NUL is listed as a blank).
+        listed got;
+        {
+            diag_sifter sift(collect, &got);
+            std::size_t at = 0;
+            std::size_t k = 0;
+            while (at < size) {
+                const std::size_t n = std::min<std::size_t>(size - at, 1 + data[k++ % size] % 97);
+                const std::vector<std::uint8_t> piece(data + at, data + at + n);
+                sift.feed(piece.data(), piece.size());
+                at += n;
+            }
+            sift.end();
+        }
+        std::vector<std::string> want;
+        std::string line;
+        const auto judge = [&] {
+            std::string shown = line;
+            for (char& c : shown)
+                if (c == '\0') c = ' ';
+            if (diag_model_isbad(line, accept)) want.push_back(shown);
+            line.clear();
+        };
+        for (std::size_t i = 0; i < size; ++i) {
+            line.push_back(static_cast<char>(data[i]));
+            if (data[i] == '\n' || data[i] == 138) judge();
+        }
+        if (!line.empty()) judge();
+        FUZZ_CHECK(got.lines == want);
     }
+    diag_accept.clear();
     return 0;
 }

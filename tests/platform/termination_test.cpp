@@ -355,6 +355,49 @@ TEST_F(Outputs, TerminationSignalsDeleteWhatAFailedRunMustNotLeaveAndEndByTheSig
     }
 }
 
+// Where a temporary has a name (a file system without unnamed files), it is
+// hidden beside its target, renamed at the commit, deleted when the run is
+// abandoned or ended by a termination signal.
+TEST_F(Outputs, HiddenTemporariesAreRenamedOrDeleted) {
+    plat_test_named_temporaries(true);
+    auto hidden = [&] {
+        int n = 0;
+        for (const std::string& e : entries()) n += e.rfind(".out.dh.", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    int h = create("out.dh");
+    ASSERT_GE(h, 0);
+    ASSERT_TRUE(put(h, "text"));
+    EXPECT_EQ(hidden(), 1);
+    ASSERT_TRUE(out_commit());
+    EXPECT_EQ(entries(), std::set<std::string>{"out.dh"});
+    EXPECT_EQ(read("out.dh"), "text");
+
+    h = create("out.dh");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(hidden(), 1);
+    out_abandon();
+    EXPECT_EQ(entries(), std::set<std::string>{});
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        plat_signal_install();
+        if (create("out.dh") < 0 || ::write(ready[1], "x", 1) != 1) ::_exit(3);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char x;
+    ASSERT_EQ(::read(ready[0], &x, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(hidden(), 1);
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(entries(), std::set<std::string>{});
+}
+
 // Even SIGKILL, which nothing can catch, leaves every name as it was: old
 // outputs whole, no new name, no temporary.
 TEST_F(Outputs, SigkillLeavesEveryNameAsItWas) {

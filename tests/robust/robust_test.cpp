@@ -9,10 +9,12 @@
 // diagnostic at the end of the report. diagsift must fail exactly when its
 // line test marks a line of the log.
 //
-// Runs ended from outside: recgen killed by SIGTERM, SIGHUP or SIGQUIT at
-// random moments of a long conversion and at the key wait on a terminal
-// must end by that signal and leave all of its outputs complete or none, and
-// the terminal as it was; under a file size limit (ulimit -f) a run must
+// Runs ended from outside: recgen over the outputs of an earlier run, killed
+// by SIGTERM, SIGHUP, SIGQUIT or SIGKILL or interrupted by SIGINT at random
+// moments of a long conversion, must leave each output name holding its old
+// text or its new text, never a part (and after a termination signal none
+// of them, or all committed); killed at the key wait on a terminal it must
+// leave no output and the terminal as it was; under a file size limit (ulimit -f) a run must
 // fail with its write message and leave nothing, never die of the limit; on
 // a terminal a run blocked after its banner must already show the banner.
 #include <fcntl.h>
@@ -594,14 +596,31 @@ void no_core_files() {
 
 const int ending_signals[] = {SIGTERM, SIGHUP, SIGQUIT};
 
-TEST(robust, recgen_killed_at_any_moment_leaves_all_outputs_or_none) {
+// The signals a run may get from outside: the termination signals, which
+// end it after it has deleted what a failed run must not leave; SIGKILL,
+// which nothing can catch; and SIGINT, the break key, which only ends a run
+// where it is no break key (before the run takes it over), and then as a
+// termination signal.
+const int any_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGKILL, SIGINT};
+
+// A temporary an output is written to, when it has a name: ".NAME.PID.N".
+bool is_temporary_of(const std::string& file, const std::string& output) {
+    return file.rfind("." + output + ".", 0) == 0;
+}
+
+TEST(robust, recgen_killed_at_any_moment_leaves_each_output_old_or_new_never_a_part) {
     no_core_files();
     test_support::scratch_dir tmp("robust");
     const std::string def = long_definition();
     const std::vector<std::string> env = tool_environment();
-    auto spec_in = [&](const fs::path& root) {
+    static const char* const outputs[] = {"big.dh", "big.da", "big.dx", "big.di"};
+    // The outputs of an earlier run, of an older definition.
+    std::map<std::string, std::string> old;
+    auto spec_in = [&](const fs::path& root, const std::string& definition, bool with_old) {
         fs::create_directories(root / "work");
-        write_file(root / "work" / "big.d", def);
+        write_file(root / "work" / "big.d", definition);
+        if (with_old)
+            for (const auto& [name, bytes] : old) write_file(root / "work" / name, bytes);
         test_support::tool_spec spec;
         spec.argv = {std::string(TOOL_DIR) + "/recgen", "big"};
         spec.env = env;
@@ -611,23 +630,28 @@ TEST(robust, recgen_killed_at_any_moment_leaves_all_outputs_or_none) {
         return spec;
     };
 
+    const std::string older = def.substr(0, def.find("indexes\n")) + "indexes\nkeys\ncode\n";
+    ASSERT_EQ(test_support::run_tool(spec_in(tmp.path() / "old", older, false), run_seconds).status, 0);
+    for (const char* name : outputs) old[name] = read_file(tmp.path() / "old" / "work" / name);
+
     // The complete result, and how long a run takes.
     const auto t0 = std::chrono::steady_clock::now();
-    const test_support::tool_result ref = test_support::run_tool(spec_in(tmp.path() / "ref"), run_seconds);
+    const test_support::tool_result ref = test_support::run_tool(spec_in(tmp.path() / "ref", def, true), run_seconds);
     const auto took = std::chrono::steady_clock::now() - t0;
     ASSERT_TRUE(ref.exited && ref.status == 0);
     const std::map<std::string, std::string> complete = tree(tmp.path() / "ref" / "work");
     ASSERT_EQ(complete.size(), 5u);
+    for (const char* name : outputs) ASSERT_NE(complete.at(name), old.at(name));
     const std::map<std::string, std::string> nothing = {{"big.d", def}};
 
     std::mt19937 rng(seed_or(20261222u));
     const long long span = std::chrono::duration_cast<std::chrono::microseconds>(took).count() * 3 / 2 + 1;
-    int none_left = 0, all_left = 0, finished = 0;
+    int none_left = 0, all_left = 0, finished = 0, killed = 0, mixed = 0;
     // One run killed after wait_us microseconds.
     auto kill_one = [&](std::size_t i, long long wait_us) {
-        const int sig = ending_signals[i % std::size(ending_signals)];
+        const int sig = any_signals[i % std::size(any_signals)];
         const fs::path root = tmp.path() / std::to_string(i);
-        const pid_t pid = test_support::tool_start(spec_in(root));
+        const pid_t pid = test_support::tool_start(spec_in(root, def, true));
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(wait_us));
         ::kill(pid, sig);
@@ -635,23 +659,62 @@ TEST(robust, recgen_killed_at_any_moment_leaves_all_outputs_or_none) {
         const std::map<std::string, std::string> left = tree(root / "work");
         SCOPED_TRACE("case " + std::to_string(i) + ", " + strsignal(sig));
         ASSERT_FALSE(r.timed_out);
+        // Whatever happened, no name holds a part of a file.
+        bool any_old = false, any_new = false;
+        for (const auto& [name, bytes] : left) {
+            if (name == "big.d") {
+                EXPECT_EQ(bytes, def) << "the definition changed";
+                continue;
+            }
+            const auto is_output = std::find(std::begin(outputs), std::end(outputs), name) != std::end(outputs);
+            if (is_output) {
+                if (bytes == old.at(name)) any_old = true;
+                else if (bytes == complete.at(name)) any_new = true;
+                else ADD_FAILURE() << name << " holds " << bytes.size() << " bytes, neither its old text nor its new";
+                continue;
+            }
+            // Only SIGKILL in the middle of the commit leaves a temporary,
+            // and only a complete one.
+            bool known = false;
+            for (const char* o : outputs)
+                if (is_temporary_of(name, o)) {
+                    known = true;
+                    EXPECT_EQ(sig, SIGKILL) << "temporary " << name << " left";
+                    EXPECT_EQ(bytes, complete.at(o)) << "temporary " << name << " is not complete";
+                }
+            if (!known) ADD_FAILURE() << "a file that is no output: " << name;
+        }
         if (r.exited) {
-            // The signal came too late: a complete run.
+            // The signal came too late, or it was the break key: a complete run.
             EXPECT_EQ(r.status, 0);
             EXPECT_TRUE(left == complete) << "a finished run without all of its outputs";
             ++finished;
             return;
         }
         EXPECT_EQ(r.signal, sig) << "ended by another signal than the one it got";
+        if (sig == SIGKILL) {
+            // Nothing could be deleted: each name is its old or its new file.
+            ++killed;
+            for (const char* o : outputs) EXPECT_EQ(left.count(o), 1u) << o << " is gone after SIGKILL";
+            if (any_old && any_new) ++mixed;
+            return;
+        }
+        // A termination signal (or the break key where it is none) deletes
+        // the outputs the run has begun, which are the first ones; those
+        // not begun yet keep their old text. Or it comes after the commit,
+        // which it never splits.
         if (left == nothing) ++none_left;
-        else if (left == complete) ++all_left;  // the outputs were kept already
+        else if (left == complete) ++all_left;
+        else if (any_new) ADD_FAILURE() << "a run ended by a signal left some new outputs and not others";
         else {
-            std::string names;
-            for (const auto& [name, bytes] : left) names += " " + name + "(" + std::to_string(bytes.size()) + ")";
-            ADD_FAILURE() << "a killed run left part of its work:" << names;
+            bool begun = true;
+            for (const char* o : outputs) {
+                if (left.count(o) != 0) begun = false;
+                else if (!begun) ADD_FAILURE() << o << " is gone but an output before it is not";
+            }
         }
     };
-    const std::size_t cases = cases_or(90);
+    const std::size_t cases = cases_or(100);
     for (std::size_t i = 0; i < cases; ++i)
         kill_one(i, static_cast<long long>(rng() % static_cast<std::uint32_t>(span)));
     // On a busy machine the reference run can take far longer than the
@@ -664,6 +727,8 @@ TEST(robust, recgen_killed_at_any_moment_leaves_all_outputs_or_none) {
     RecordProperty("none_left", none_left);
     RecordProperty("all_left", all_left);
     RecordProperty("finished", finished);
+    RecordProperty("killed", killed);
+    RecordProperty("killed_mid_commit", mixed);
 }
 
 TEST(robust, recgen_killed_at_the_key_wait_leaves_no_output_and_the_terminal_as_it_was) {

@@ -401,42 +401,55 @@ TEST_F(Str, LowerCasedWordIsWordThenLwr) {
     EXPECT_STREQ(out, "");
 }
 
-// The byte finder behind the line reader and the line cleaner, for every
-// length around its sixteen- and eight-byte steps: each stop byte at every
-// place, after the bytes that come nearest to the stops; and none at all.
-TEST_F(Str, FindAnyStopsAtTheFirstStopByte) {
-    // A bit away from LF, byte 138 and Ctrl-Z; and from NUL, the quotes, '!'
-    // and bit 7.
-    const std::string near = "\x0B\x8B\x1B\x09\x89\x19\x0E\x8E\x1E";
-    const std::string clean_near = "\x01\x23\x26\x20\x7F";
-    const auto find_line = [](const std::string& s) {
-        const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
-        return str_findany<false, '\n', 0x8A, 0x1A>(p, p + s.size()) - p;
+// The byte search behind the line reader, the line cleaner and diagsift,
+// for every length around its sixteen-byte steps: each stop at every place,
+// among the bytes that come nearest to the stops; a pair only where its
+// second byte follows inside the range; and no stop at all.
+TEST_F(Str, FindStopsAtTheFirstStop) {
+    const str_stops line = {{'\n', 0x8A, 0x1A}, 3};
+    const str_stops clean = {{0, '"', '\'', '!'}, 4, {}, 0, true};
+    const str_stops pairs = {{':'}, 1, {{'E', 'r'}, {'e', 'f'}}, 2};
+    struct search {
+        const str_stops& stops;
+        std::string near;  // bytes a bit away from the stops, or halves of pairs
+        std::vector<std::string> stop;
     };
-    const auto find_clean = [](const std::string& s) {
-        const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
-        return str_findany<true, 0, '"', '\'', '!'>(p, p + s.size()) - p;
+    const search searches[] = {
+        {line, "\x0B\x8B\x1B\x09\x89\x19\x0E\x8E\x1E", {"\n", "\x8A", "\x1A"}},
+        {clean, "\x01\x23\x26\x20\x7F", {std::string(1, '\0'), "\"", "'", "!", "\x80", "\xFF"}},
+        {pairs, "EeRrfF;\x3A\x7Ar", {":", "Er", "ef"}},
     };
-    for (std::size_t len = 0; len <= 40; ++len) {
-        std::string plain;
-        for (std::size_t i = 0; i < len; ++i) plain += near[(i + len) % near.size()];
-        std::string quiet;
-        for (std::size_t i = 0; i < len; ++i) quiet += clean_near[(i + len) % clean_near.size()];
-        EXPECT_EQ(find_line(plain), static_cast<std::ptrdiff_t>(len));
-        EXPECT_EQ(find_clean(quiet), static_cast<std::ptrdiff_t>(len));
-        for (std::size_t k = 0; k < len; ++k) {
-            for (const char stop : {'\n', '\x8A', '\x1A'}) {
-                std::string s = plain;
-                s[k] = stop;
-                EXPECT_EQ(find_line(s), static_cast<std::ptrdiff_t>(k)) << "length " << len;
-            }
-            for (const char stop : {'\0', '"', '\'', '!', '\x80', '\xFF'}) {
-                std::string s = quiet;
-                s[k] = stop;
-                EXPECT_EQ(find_clean(s), static_cast<std::ptrdiff_t>(k)) << "length " << len;
+    for (const search& t : searches) {
+        const auto find = [&](const std::string& s) {
+            const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
+            return str_find(p, p + s.size(), t.stops) - p;
+        };
+        for (std::size_t len = 0; len <= 40; ++len) {
+            std::string plain;
+            for (std::size_t i = 0; i < len; ++i) plain += t.near[(i + len) % t.near.size()];
+            // The near bytes may make a pair by chance ("Er", "ef"): the plain
+            // walk says where the first real stop is.
+            std::ptrdiff_t first = static_cast<std::ptrdiff_t>(len);
+            for (std::size_t i = 0; i < len && first == static_cast<std::ptrdiff_t>(len); ++i)
+                for (const std::string& st : t.stop)
+                    if (plain.compare(i, st.size(), st) == 0 && i + st.size() <= len) first = static_cast<std::ptrdiff_t>(i);
+            EXPECT_EQ(find(plain), first) << "length " << len;
+            for (std::size_t k = 0; k < len; ++k) {
+                for (const std::string& st : t.stop) {
+                    std::string s(len, t.near[0] == 'E' ? 'x' : t.near[0]);
+                    s.replace(k, std::min(st.size(), len - k), st.substr(0, len - k));
+                    // A pair cut by the end of the range is no stop.
+                    const bool whole = k + st.size() <= len;
+                    EXPECT_EQ(find(s), whole ? static_cast<std::ptrdiff_t>(k) : static_cast<std::ptrdiff_t>(len))
+                        << "length " << len << " stop at " << k;
+                }
             }
         }
     }
+    // Only [p, end) is read: a pair's second byte just past the end is not.
+    const std::string text = "xxxxxxxxxxxxxxxxxxxxEr";
+    const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+    EXPECT_EQ(str_find(p, p + text.size() - 1, pairs), p + text.size() - 1);
 }
 
 TEST_F(Str, CursorWalksALineToItsEnd) {

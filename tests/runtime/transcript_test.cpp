@@ -17,16 +17,35 @@ TEST_F(Transcript, LinesEndWithLfAndNoCr) {
     EXPECT_EQ(plat_test_transcript(), "first\nsecond\n\n");
 }
 
-TEST_F(Transcript, EagerWrapIsANewline) {
+// The eager wrap moves the screen's cursor but writes nothing: a line the
+// tool wrote is one line of the transcript, however long, and a line of
+// exactly 80 is followed by one line end, though on the screen the CR LF
+// behind it starts another row.
+TEST_F(Transcript, EagerWrapWritesNothing) {
+    struct wrap_case {
+        std::string text;
+        std::string shown;
+        std::int16_t row;  // the screen row the cursor ends on (1-based)
+    };
+    const wrap_case cases[] = {
+        {std::string(80, 'x') + "y\r\n", std::string(80, 'x') + "y\n", 3},
+        {std::string(80, 'z') + "\r\n", std::string(80, 'z') + "\n", 3},
+        {std::string(140, 'w') + "\r\n", std::string(140, 'w') + "\n", 3},
+        {std::string(79, 'v') + "\r\n", std::string(79, 'v') + "\n", 2},
+        {std::string(400, 'u'), std::string(400, 'u'), 6},
+    };
+    for (const wrap_case& c : cases) {
+        plat_test_transcript().clear();
+        vid_goto(1, 1);
+        vid_puts(c.text.c_str());
+        EXPECT_EQ(plat_test_transcript(), c.shown) << c.text.size();
+        EXPECT_EQ(vid_row + 1, c.row) << c.text.size();
+    }
+    // The screen keeps its 80-column rows.
     vid_goto(1, 1);
-    vid_puts((std::string(80, 'x') + "y\r\n").c_str());
-    EXPECT_EQ(plat_test_transcript(), std::string(80, 'x') + "\ny\n");
-    // A line of exactly 80 ends in the wrap, and the CR LF behind it starts
-    // another row, as on the screen.
-    plat_test_transcript().clear();
-    vid_goto(1, 1);
-    vid_puts((std::string(80, 'z') + "\r\n").c_str());
-    EXPECT_EQ(plat_test_transcript(), std::string(80, 'z') + "\n\n");
+    vid_puts((std::string(80, 'a') + "b").c_str());
+    EXPECT_EQ(row_text(0), std::string(80, 'a'));
+    EXPECT_EQ(row_text(1, 0, 1), "b");
 }
 
 TEST_F(Transcript, ControlAndHighBytesShowAsTheirGlyphs) {
@@ -34,6 +53,68 @@ TEST_F(Transcript, ControlAndHighBytesShowAsTheirGlyphs) {
     vid_putc(0);
     EXPECT_EQ(plat_test_transcript(),
               "\u263a\u2022\u25cb\u2190\u2302|\u2502\u2500\u2588\u00e9\u00df\u00a0| ");
+}
+
+// A line that is well-formed UTF-8 with no C1 control is shown as it is;
+// any other line byte by byte as code page 437. Control bytes show as their
+// glyphs either way.
+TEST_F(Transcript, Utf8LineShowsAsUtf8AndAnyOtherAsCodePage437) {
+    struct line_case {
+        std::string text;
+        std::string shown;
+    };
+    const line_case cases[] = {
+        {"plain ASCII", "plain ASCII"},
+        {"gcc \xe2\x80\x98quotes\xe2\x80\x99", "gcc \u2018quotes\u2019"},
+        {"na\xc3\xafve \xe4\xb8\x96 \xf0\x9f\x98\x80", "na\u00efve \u4e16 \U0001F600"},
+        {"tab\x09" "esc\x1b" "del\x7f \xc3\xa9", "tab\u25cbesc\u2190del\u2302 \u00e9"},
+        // a C1 control (U+0085) makes the whole line code page 437
+        {"\xe2\x80\x98x\xe2\x80\x99 \xc2\x85", "\u0393\u00c7\u00ff" "x\u0393\u00c7\u00d6 \u252c\u00e0"},
+        // box drawing of old, a stray byte, an overlong form, a surrogate,
+        // past U+10FFFF, a character cut short at the line's end
+        {"\xc9\xcd\xbb", "\u2554\u2550\u2557"},
+        {"\xc3\xa9 \xff", "\u251c\u2310 \u00a0"},
+        {"\xc0\xaf", "\u2514\u00bb"},
+        {"\xed\xa0\x80", "\u03c6\u00e1\u00c7"},
+        {"\xf4\x90\x80\x80", "\u2320\u00c9\u00c7\u00c7"},
+        {"\xe2\x80", "\u0393\u00c7"},
+    };
+    for (const line_case& c : cases) {
+        plat_test_transcript().clear();
+        vid_goto(1, 1);
+        vid_putline(c.text.c_str());
+        EXPECT_EQ(plat_test_transcript(), c.shown + "\n") << c.text;
+    }
+}
+
+// Each line is judged on its own, also when parts of it are shown before it
+// ends (a key wait); a part decides for the rest of its line.
+TEST_F(Transcript, EachLineIsJudgedOnItsOwn) {
+    vid_putline("\xc9\xcd\xbb");
+    vid_putline("\xe2\x9c\x93");
+    vid_puts("\xe2\x9c\x93 ");
+    plat_flush();
+    vid_putline("\xc9");
+    EXPECT_EQ(plat_test_transcript(), "\u2554\u2550\u2557\n\u2713\n\u2713 \u2554\n");
+}
+
+// A line longer than the render buffer (64 KiB) is judged on its first
+// buffer-full; a character that the buffer's end cuts is kept whole.
+TEST_F(Transcript, LineLongerThanTheBufferIsJudgedOnItsFirstPart) {
+    std::string text(65535, 'a');
+    text += "\xe2\x9c\x93";  // cut by the buffer's end
+    text += "\xc9";          // not UTF-8: shown as its glyph, the rest as UTF-8
+    text += "\xe2\x9c\x93";
+    vid_goto(1, 1);
+    vid_putline(text.c_str());
+    EXPECT_EQ(plat_test_transcript(), std::string(65535, 'a') + "\u2713\u2554\u2713\n");
+    plat_test_transcript().clear();
+    std::string old(65536, '\xb0');
+    old += "\xe2\x9c\x93";
+    vid_putline(old.c_str());
+    std::string want;
+    for (int i = 0; i < 65536; ++i) want += "\u2591";
+    EXPECT_EQ(plat_test_transcript(), want + "\u0393\u00a3\u00f4\n");
 }
 
 TEST_F(Transcript, NoControlByteEverReachesTheOutput) {

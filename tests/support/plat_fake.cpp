@@ -59,11 +59,18 @@ void plat_test_reset() {
     jmp_reset();
 }
 
-std::string& plat_test_transcript() { return transcript; }
+std::string& plat_test_transcript() {
+    // A line is rendered when it ends; what a test reads shows the line so
+    // far too.
+    plat_render_settle();
+    return transcript;
+}
 
 void plat_test_set_tty(bool tty) { plat_render_set_tty(tty); }
 
 void plat_test_set_mono(bool mono) { plat_hooks.mono = mono; }
+
+void plat_test_named_temporaries(bool named) { plat_hooks.named_temporaries = named; }
 
 void plat_test_push_key(std::uint8_t ascii, std::uint8_t scan, std::uint8_t shift) {
     keys.push_back(plat_key{ascii, scan, shift});

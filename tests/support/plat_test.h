@@ -45,6 +45,10 @@ void plat_test_fail_write(int n);
 // Number of plat_write calls since the reset.
 int plat_test_write_calls();
 
+// Gives output temporaries hidden names (as on a file system without
+// unnamed files), or lets them be unnamed where they can be (the default).
+void plat_test_named_temporaries(bool named);
+
 // Writes the transcript to the real stderr when the process exits, so that a
 // death test of a run that ends through exit() can compare all of it.
 void plat_test_transcript_at_exit();

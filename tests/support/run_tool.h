@@ -6,6 +6,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -34,6 +35,8 @@ struct tool_spec {
     std::string err;                // standard error, unless err_tty
     std::string err_tty;            // a terminal's slave name: stderr there, raw mode
     long long file_limit = -1;      // a file size limit in bytes (ulimit -f), or none
+    long long address_limit = -1;   // an address space limit in bytes (ulimit -v), or none
+    int uid = -1;                   // a user to run as (a test run by root), or none
 };
 
 struct tool_result {
@@ -81,6 +84,12 @@ inline pid_t tool_start(const tool_spec& s) {
         ::tcsetattr(2, TCSANOW, &t);
     } else {
         reopen(s.err, O_WRONLY | O_CREAT | O_TRUNC, 2);
+    }
+    if (s.uid >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(s.uid)) != 0 || ::setuid(static_cast<uid_t>(s.uid)) != 0))
+        _exit(126);
+    if (s.address_limit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(s.address_limit), static_cast<rlim_t>(s.address_limit)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     }
     ::execve(av[0], av.data(), ev.data());
     _exit(127);

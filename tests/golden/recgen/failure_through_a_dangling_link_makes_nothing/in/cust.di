@@ -1,0 +1,1 @@
+cust.di.new
