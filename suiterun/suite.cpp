@@ -132,8 +132,8 @@ const char* const suite_usagetext[suite_usagelines] = {
 };
 
 const char* const suite_optiontext[suite_optionlines] = {
-    "  -k, --keep-going   no question or key wait: a failed test is counted, the run goes on",
-    "  --timeout=SECONDS  a compile or test program running longer is ended (its process group)",
+    "  -k, --keep-going     no question or key wait: a failed test is counted, the run goes on",
+    "  --timeout=SECONDS    a compile or test program running longer is ended (its process group)",
 };
 
 void suite_usage() {
