@@ -163,7 +163,10 @@ bool plat_file_identity(int handle, plat_file_key* key);
 // do). From the first component that cannot be found on, the rest of the name
 // stays as given. Reading and appending opens, existence tests and deletions
 // go through it; so do a created file's directories (plat_resolve_dir), the
-// new entry itself keeping the name as given.
+// new entry itself keeping the name as given. A name that exists as given
+// costs one look-up; the entries of a directory are read once and kept
+// until the directory changes behind the layer's back (plat_lookup.h), so
+// the cost per name does not grow with the directory.
 std::string plat_resolve(const char* name);
 std::string plat_resolve_dir(const char* name);
 bool plat_exists(const char* name);
