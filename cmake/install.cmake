@@ -8,7 +8,9 @@
 #                                      what each tool completes in bash
 #   lib/cmake/pctools/                 the package: find_package(pctools) imports
 #                                      pctools::<tool> and defines the generator
-#                                      functions of generators.cmake
+#                                      functions of generators.cmake and
+#                                      suiterun_add_tests of suiterun.cmake
+#   libexec/pctools/bcc, tcc           suiterun's compiler wrapper (suiterun/)
 #   share/doc/pctools/LICENSE          the licence (the package has it as
 #                                      share/doc/pctools/copyright instead, with
 #                                      its changelog.Debian.gz beside it)
@@ -29,6 +31,10 @@ set(PCTOOLS_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/pctools)
 install(TARGETS ${PCTOOLS_INSTALLED} EXPORT pctoolsTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(EXPORT pctoolsTargets NAMESPACE pctools:: DESTINATION ${PCTOOLS_CMAKEDIR})
+# suiterun's compiler wrapper, one script under both compilers' names.
+foreach(name bcc tcc)
+  install(PROGRAMS suiterun/bcc DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pctools RENAME ${name})
+endforeach()
 
 configure_package_config_file(cmake/pctoolsConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/pctoolsConfig.cmake
@@ -41,6 +47,7 @@ install(FILES
   ${CMAKE_CURRENT_BINARY_DIR}/pctoolsConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/pctoolsConfigVersion.cmake
   cmake/generators.cmake
+  cmake/suiterun.cmake
   DESTINATION ${PCTOOLS_CMAKEDIR})
 
 # Manual pages carry the project version and the date of this release, filled

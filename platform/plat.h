@@ -99,6 +99,8 @@ std::size_t plat_term_translate(const std::uint8_t* bytes, std::size_t n, plat_k
 // action is saved. Restore puts it back.
 void plat_break_install(volatile std::sig_atomic_t* flag);
 void plat_break_restore();
+// Records a break as the handler would (while the hooks are installed).
+void plat_break_note();
 
 // ---- termination signals ------------------------------------------------------
 // SIGTERM, SIGHUP and SIGQUIT (and SIGINT wherever it is not the break key:
@@ -171,7 +173,10 @@ bool plat_file_identity(int handle, plat_file_key* key);
 // do). From the first component that cannot be found on, the rest of the name
 // stays as given. Reading and appending opens, existence tests and deletions
 // go through it; so do a created file's directories (plat_resolve_dir), the
-// new entry itself keeping the name as given.
+// new entry itself keeping the name as given. A name that exists as given
+// costs one look-up; the entries of a directory are read once and kept
+// until the directory changes behind the layer's back (plat_lookup.h), so
+// the cost per name does not grow with the directory.
 std::string plat_resolve(const char* name);
 std::string plat_resolve_dir(const char* name);
 bool plat_exists(const char* name);
@@ -262,6 +267,7 @@ struct plat_exit {
     bool started = false;  // false: the program could not be started
     int status = 0;        // its exit status when it ended by itself (-1: its end was not learnt)
     int signal = 0;        // the signal that ended it, else 0
+    bool timed_out = false;  // it was ended at its time limit
 };
 
 // Runs a program with this argument vector, never through a shell, and waits
@@ -270,7 +276,26 @@ struct plat_exit {
 // with '/' is used as it is found ignoring case. The console is flushed
 // first, so that what the program writes follows it in order; the program
 // inherits standard input, output and error.
-plat_exit plat_run(const std::vector<std::string>& argv, bool here_first);
+//
+// The program runs in a process group of its own, which is on record (for
+// the termination handler) while it runs. When the tool is the foreground
+// job of its terminal, the program's group holds the terminal for its run
+// (its keys, Ctrl-C and Ctrl-Z reach the program; a stop of the program
+// stops the tool with it); a program ended by SIGINT there counts as the
+// break key for the tool too. Afterwards the terminal is the tool's again,
+// in the mode it had before the program started.
+//
+// With limit_seconds > 0, a program still running at the limit has its
+// whole group sent SIGTERM, and SIGKILL after a short grace; timed_out is
+// then set. An unattended run (several may share a terminal, as under a
+// test driver) never hands the terminal on: the program runs in the
+// background of it, its standard input /dev/null when the tool's is the
+// terminal.
+plat_exit plat_run(const std::vector<std::string>& argv, bool here_first, int limit_seconds = 0,
+                   bool unattended = false);
+
+// The text for a signal number ("Segmentation fault").
+std::string plat_signal_text(int sig);
 
 
 // Names as the user gave them. Some tools upper-case a file name before they

@@ -30,6 +30,10 @@ void plat_break_install(volatile std::sig_atomic_t* flag) {
     if (::sigaction(SIGINT, &sa, &saved_action) == 0) installed = true;
 }
 
+void plat_break_note() {
+    if (installed && break_flag) *break_flag = 1;
+}
+
 void plat_break_restore() {
     if (!installed) return;
     ::sigaction(SIGINT, &saved_action, nullptr);

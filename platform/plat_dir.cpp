@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include "plat.h"
+#include "plat_lookup.h"
 
 namespace {
 
@@ -34,20 +36,27 @@ void classify(const std::string& where, const dirent* e, plat_dirent* out) {
     }
 }
 
+// Reads the whole directory; the names also serve the case lookup, so that
+// the files of a scan are found without reading the directory again.
 bool read_all(plat_find* f, const std::string& where, std::uint8_t mask) {
+    struct stat before;
+    const bool known = ::stat(where.empty() ? "." : where.c_str(), &before) == 0;
     DIR* d = ::opendir(where.empty() ? "." : where.c_str());
     if (d == nullptr) return false;
     bool ok = true;
     try {
+        std::vector<std::string> names;
         while (dirent* e = ::readdir(d)) {
             plat_dirent entry;
             entry.name = e->d_name;
+            names.push_back(entry.name);
             classify(where, e, &entry);
             if ((entry.attrib & plat_attr_dir) != 0 && (mask & plat_attr_dir) == 0) continue;
             f->entries.push_back(std::move(entry));
         }
         std::sort(f->entries.begin(), f->entries.end(),
                   [](const plat_dirent& a, const plat_dirent& b) { return a.name < b.name; });
+        if (known) plat_lookup_store(where, before, names);
     } catch (const std::bad_alloc&) {
         ok = false;  // counted as a directory that cannot be read
     }

@@ -11,48 +11,167 @@
 #include <vector>
 
 #include <dirent.h>
+#include <time.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "plat.h"
 #include "plat_internal.h"
+#include "plat_lookup.h"
 
 namespace {
 
 char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_ignoring_case(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (fold(*a) != fold(*b)) return false;
-    return *a == *b;
-}
 
 bool entry_exists(const std::string& name) {
     struct stat st;
     return ::lstat(name.c_str(), &st) == 0;
 }
 
+// Compares two names by their upper-cased forms.
+int folded_compare(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto fa = static_cast<unsigned char>(fold(a[i]));
+        const auto fb = static_cast<unsigned char>(fold(b[i]));
+        if (fa != fb) return fa < fb ? -1 : 1;
+    }
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return 0;
+}
+
+// Orders names by their upper-cased form, and names of one form in byte
+// order, so that the first of a form is the first in byte order.
+bool folded_less(const std::string& a, const std::string& b) {
+    const int c = folded_compare(a, b);
+    return c != 0 ? c < 0 : a < b;
+}
+
+// One directory's listing: its entries in folded order, and the status of
+// the directory it was taken from.
+struct listing {
+    std::string dir;  // "" for the current directory, else ending in '/'
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec changed {};
+    std::vector<std::string> names;
+    // A program ran since the listing was last confirmed: what it made may
+    // be missing here.
+    bool after_child = false;
+    // Confirmed current just before a program started.
+    bool current_at_start = false;
+};
+
+constexpr std::size_t kept_listings = 8;
+
+std::vector<listing>& listings() {
+    static std::vector<listing> kept;
+    return kept;
+}
+
+bool same_state(const listing& l, const struct stat& st) {
+    return l.device == st.st_dev && l.inode == st.st_ino && l.changed.tv_sec == st.st_mtim.tv_sec &&
+           l.changed.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+void take_state(listing& l, const struct stat& st) {
+    l.device = st.st_dev;
+    l.inode = st.st_ino;
+    l.changed = st.st_mtim;
+}
+
+bool dir_status(const std::string& dir, struct stat& st) {
+    return ::stat(dir.empty() ? "." : dir.c_str(), &st) == 0;
+}
+
+listing* kept_listing(const std::string& dir) {
+    for (listing& l : listings())
+        if (l.dir == dir) return &l;
+    return nullptr;
+}
+
+// A directory changed this close to the time it was read may change again
+// within the same tick of the file system's clock, which would then not
+// show in its change time: such a listing is used once and read again next
+// time.
+constexpr long racy_ns = 50'000'000;
+
+bool changed_lately(const struct stat& st) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long age = (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1'000'000'000LL +
+                          (now.tv_nsec - st.st_mtim.tv_nsec);
+    return age < racy_ns;
+}
+
+// Keeps a listing, the oldest one going when there are too many.
+listing* keep(const std::string& dir, const struct stat& before, std::vector<std::string> names) {
+    std::sort(names.begin(), names.end(), folded_less);
+    auto& kept = listings();
+    listing* l = kept_listing(dir);
+    if (l == nullptr) {
+        if (kept.size() >= kept_listings) kept.erase(kept.begin());
+        kept.emplace_back();
+        l = &kept.back();
+        l->dir = dir;
+    }
+    take_state(*l, before);
+    if (changed_lately(before)) l->changed = {-1, -1};  // matches no directory
+    l->names = std::move(names);
+    l->after_child = false;
+    l->current_at_start = false;
+    return l;
+}
+
+// Reads the directory whole; null when it cannot be read.
+listing* read_listing(const std::string& dir) {
+    struct stat before;
+    if (!dir_status(dir, before)) return nullptr;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return nullptr;
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+    ::closedir(d);
+    return keep(dir, before, std::move(names));
+}
+
+// The entry that matches the component ignoring case, first in byte order.
+const std::string* listed(const listing& l, const std::string& component) {
+    const auto it = std::lower_bound(
+        l.names.begin(), l.names.end(), component,
+        [](const std::string& a, const std::string& b) { return folded_compare(a, b) < 0; });
+    return it != l.names.end() && folded_compare(*it, component) == 0 ? &*it : nullptr;
+}
+
+// How a lookup that finds nothing in a listing kept across a program is
+// taken: as the answer (a deletion) or as a reason to read again.
+enum class trust { listing, disk };
+
 // The entry of directory dir ("" for the current one, else ending in '/')
 // that stands for component: itself when it exists, else the first in byte
 // order that matches it ignoring case; empty when there is none. Several
 // entries can differ only in case; taking the first in byte order makes the
 // same tree always give the same file.
-std::string find_entry(const std::string& dir, const std::string& component) {
+std::string find_entry(const std::string& dir, const std::string& component, trust how) {
     if (entry_exists(dir + component)) return component;
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (d == nullptr) return std::string();
-    std::string best;
-    while (dirent* e = ::readdir(d))
-        if (same_ignoring_case(e->d_name, component.c_str()) && (best.empty() || e->d_name < best))
-            best = e->d_name;
-    ::closedir(d);
-    return best;
+    struct stat now;
+    if (!dir_status(dir, now)) return std::string();
+    listing* l = kept_listing(dir);
+    if (l != nullptr && !same_state(*l, now)) l = nullptr;
+    if (l != nullptr) {
+        if (const std::string* name = listed(*l, component)) return *name;
+        if (!l->after_child || how == trust::listing) return std::string();
+    }
+    l = read_listing(dir);
+    if (l == nullptr) return std::string();
+    const std::string* name = listed(*l, component);
+    return name != nullptr ? *name : std::string();
 }
 
 // Resolves every component of the path; once one cannot be found, the rest
 // is kept as given (nothing below a missing entry can exist).
-std::string resolve_components(const std::string& given) {
+std::string resolve_components(const std::string& given, trust how) {
     std::string out;
     bool found = true;
     std::size_t i = 0;
@@ -61,7 +180,7 @@ std::string resolve_components(const std::string& given) {
         if (j == std::string::npos) j = given.size();
         const std::string component = given.substr(i, j - i);
         if (!component.empty()) {
-            std::string entry = found ? find_entry(out, component) : std::string();
+            std::string entry = found ? find_entry(out, component, how) : std::string();
             if (entry.empty()) {
                 found = false;
                 entry = component;
@@ -106,13 +225,40 @@ void plat_given_add(const char* name) {
     given_names().emplace(std::move(key), typed);
 }
 
-std::string plat_resolve(const char* name) {
+namespace {
+
+std::string resolve(const char* name, trust how) {
     if (name == nullptr) return std::string();
     std::string given(name);
     if (given.empty()) return given;
     if (const std::string* typed = given_form(given)) return *typed;
     if (entry_exists(given)) return given;
-    return resolve_components(given);
+    return resolve_components(given, how);
+}
+
+}  // namespace
+
+std::string plat_resolve(const char* name) { return resolve(name, trust::disk); }
+
+void plat_lookup_store(const std::string& dir, const struct stat& before, const std::vector<std::string>& names) {
+    keep(dir, before, names);
+}
+
+void plat_lookup_child_start() {
+    for (listing& l : listings()) {
+        struct stat now;
+        l.current_at_start = dir_status(l.dir, now) && same_state(l, now);
+    }
+}
+
+void plat_lookup_child_end() {
+    for (listing& l : listings()) {
+        struct stat now;
+        if (!l.current_at_start || !dir_status(l.dir, now)) continue;
+        take_state(l, now);
+        l.after_child = true;
+        l.current_at_start = false;
+    }
 }
 
 std::string plat_resolve_dir(const char* name) {
@@ -221,5 +367,20 @@ bool plat_exists(const char* name) {
 
 int plat_remove(const char* name) {
     if (name == nullptr || *name == '\0') return -1;
-    return ::unlink(plat_resolve(name).c_str()) == 0 ? 0 : -1;
+    const std::string path = resolve(name, trust::listing);
+    // A listing that is current before the deletion stays so after it,
+    // less the entry.
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    listing* l = kept_listing(dir);
+    struct stat st;
+    if (l != nullptr && !(dir_status(dir, st) && same_state(*l, st))) l = nullptr;
+    if (::unlink(path.c_str()) != 0) return -1;
+    if (l != nullptr && dir_status(dir, st)) {
+        const std::string entry = path.substr(dir.size());
+        const auto it = std::lower_bound(l->names.begin(), l->names.end(), entry, folded_less);
+        if (it != l->names.end() && *it == entry) l->names.erase(it);
+        take_state(*l, st);
+    }
+    return 0;
 }

@@ -3,9 +3,13 @@
 //
 // On a terminal the wait switches it to non-canonical, no-echo mode and back,
 // and the bytes a terminal sends for one key become one PC keystroke (the
-// translation is in plat_termkeys.cpp). Anything else (pipe, file,
-// /dev/null) gives one keystroke per byte, and once it has ended every read
-// answers {0,0,0} at once, so a tool never blocks on an input that is over.
+// translation is in plat_termkeys.cpp). The interrupt key is a keystroke
+// during the wait (Ctrl-C, as the PC's keyboard delivered it), so that it
+// ends a wait like any key; outside a wait it stays the break key. Anything
+// else (pipe, file, /dev/null) gives one keystroke per line, as Unix prompts
+// read their answers: the line's first byte, the rest of the line dropped.
+// Once the input has ended every read answers {0,0,0} at once, so a tool
+// never blocks on an input that is over.
 //
 // Input is read one byte at a time from the descriptor: a child process or
 // the next prompt shares standard input and must find the rest untouched.
@@ -43,6 +47,11 @@ constexpr std::size_t longest_sequence = 32;
 struct termios saved_mode;
 struct termios wait_mode;
 volatile std::sig_atomic_t in_wait = 0;
+// The terminal's interrupt character, taken as a key during the wait; -1
+// when the terminal has none.
+int interrupt_char = -1;
+// The keystroke of Ctrl-C: ASCII 3 on the C key, with Ctrl held.
+constexpr plat_key ctrl_c_key{3, 0x2E, 0x04};
 
 // Signals that would end or stop the process during a wait with their
 // default action: the handler puts the terminal back first.
@@ -97,6 +106,11 @@ bool enter_wait() {
     wait_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     wait_mode.c_cc[VMIN] = 1;
     wait_mode.c_cc[VTIME] = 0;
+    // The interrupt key reaches the wait as its byte instead of as SIGINT;
+    // the quit and suspend keys keep their meaning.
+    const cc_t intr = saved_mode.c_cc[VINTR];
+    interrupt_char = ((saved_mode.c_lflag & ISIG) != 0 && intr != _POSIX_VDISABLE) ? intr : -1;
+    wait_mode.c_cc[VINTR] = _POSIX_VDISABLE;
     install_guards();
     in_wait = 1;
     if (::tcsetattr(0, TCSANOW, &wait_mode) != 0) {
@@ -154,6 +168,7 @@ plat_key read_terminal_key() {
         input_ended = true;
         return unknown_key;
     }
+    if (interrupt_char >= 0 && buf[0] == interrupt_char) return ctrl_c_key;
     n = 1;
     while (n < longest_sequence && plat_term_incomplete(buf, n)) {
         if (!byte_arrives(sequence_timeout_ms)) break;
@@ -166,6 +181,9 @@ plat_key read_terminal_key() {
     return k;
 }
 
+// One line is one key: its first byte (an empty line is Enter, as its LF
+// is), and the rest of the line, its LF included, is read and dropped. The
+// bytes after the line stay unread for the next wait or a child process.
 plat_key read_stream_key() {
     std::uint8_t b;
     if ((input_ended && unread.empty()) || read_byte(&b) == 0) {
@@ -174,6 +192,12 @@ plat_key read_stream_key() {
     }
     plat_key k;
     plat_term_translate(&b, 1, &k);
+    for (std::uint8_t rest = b; rest != '\n';) {
+        if (read_byte(&rest) == 0) {
+            input_ended = true;
+            break;
+        }
+    }
     return k;
 }
 

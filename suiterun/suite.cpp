@@ -19,6 +19,9 @@ std::int16_t suite_onlyauto = 0;
 std::array<const char*, suite_automax> suite_auto{};
 std::uint16_t suite_nauto = 0;
 std::int16_t suite_failed = 0;
+bool suite_keepgoing = false;
+int suite_timeout = 0;
+suite_tally suite_count{};
 
 namespace {
 
@@ -31,9 +34,44 @@ void upper(std::string& s) { str_upr(s.data()); }
 // Runs a program and answers how it ended; the console takes the cursor
 // over again afterwards, since the program wrote to the screen.
 plat_exit suite_spawn(const std::vector<std::string>& argv, bool here_first) {
-    const plat_exit e = plat_run(argv, here_first);
+    const plat_exit e = plat_run(argv, here_first, suite_timeout, suite_keepgoing);
     vid_sync();
     return e;
+}
+
+// The names of the object and program files of the test under way, which a
+// termination signal deletes with the test's programs ended; a stop leaves
+// them as the compiler left them, so it forgets them first.
+std::vector<std::string> suite_tracked;
+
+void suite_track(const std::string& name) {
+    out_track(name.c_str());
+    suite_tracked.push_back(name);
+}
+
+void suite_untrack() {
+    for (const std::string& name : suite_tracked) out_untrack(name.c_str());
+    suite_tracked.clear();
+}
+
+// The message of a program ended at the time limit.
+std::string suite_overtime(const char* what) {
+    return std::string("? ") + what + " timed out after " + std::to_string(suite_timeout) +
+           (suite_timeout == 1 ? " second" : " seconds");
+}
+
+// A test that cannot go on: with --keep-going it is reported, counted as
+// failed and its object and program files (when it has them) are deleted,
+// and the run goes on with the next file; otherwise the run stops here.
+void suite_fail(const std::string& message, const std::string* obj = nullptr,
+                const std::string* exe = nullptr) {
+    if (!suite_keepgoing) suite_stop(message.c_str());
+    vid_putline(message.c_str());
+    suite_failed = 1;
+    ++suite_count.failed;
+    if (obj != nullptr) plat_remove(obj->c_str());
+    if (exe != nullptr) plat_remove(exe->c_str());
+    suite_untrack();
 }
 
 bool suite_ok(const plat_exit& e) { return e.status == 0 && e.signal == 0; }
@@ -46,6 +84,10 @@ void suite_reset() {
     suite_auto.fill(nullptr);
     suite_nauto = 0;
     suite_failed = 0;
+    suite_keepgoing = false;
+    suite_timeout = 0;
+    suite_count = {};
+    suite_untrack();
 }
 
 const jmp_resetter suite_resetter{suite_reset};
@@ -53,9 +95,13 @@ const jmp_resetter suite_resetter{suite_reset};
 }  // namespace
 
 void suite_stop(const char* message) {
+    suite_untrack();
     vid_putline(message);
-    if (key_ready() != 0) key_wait();
-    key_wait();
+    // A run that goes on by itself never waits for an operator.
+    if (!suite_keepgoing) {
+        if (key_ready() != 0) key_wait();
+        key_wait();
+    }
     jmp_abort();
 }
 
@@ -83,6 +129,11 @@ const char* const suite_usagetext[suite_usagelines] = {
     "",
     "    All source files in <file>, <wildcard> or <@filelist> must",
     "    be in the current directory.",
+};
+
+const char* const suite_optiontext[suite_optionlines] = {
+    "  -k, --keep-going     no question or key wait: a failed test is counted, the run goes on",
+    "  --timeout=SECONDS    a compile or test program running longer is ended (its process group)",
 };
 
 void suite_usage() {
@@ -128,7 +179,10 @@ void suite_args(int argc, char** argv) {
 std::int16_t suite_skipchk(const char* name) {
     iol_file in;
     iol_clear(&in);
-    if (iol_openr(&in, name) <= 0) suite_stop("? Can't open file");
+    if (iol_openr(&in, name) <= 0) {
+        suite_fail("? Can't open file");
+        return 2;
+    }
     std::string line;
     std::int16_t found = 0;
     for (int count = 1;; ++count) {
@@ -137,7 +191,8 @@ std::int16_t suite_skipchk(const char* name) {
         const std::int64_t n = iol_getline(&in, line, 139);
         if (n < 0) {
             iol_close(&in);
-            suite_stop("? Error reading input file");
+            suite_fail("? Error reading input file");
+            return 2;
         }
         if (n == 0 || count > suite_skiplines) break;
         if (str_str(line.c_str(), "SKIPSUITERUN") != nullptr) {
@@ -157,32 +212,63 @@ void suite_test(std::string name) {
     vid_putline(name.c_str());
 
     if (jmp_brkhit() != 0) suite_stop("? Operator requested abort");
-    if (suite_skipchk(name.c_str()) != 0) return;
+    const std::int16_t skip = suite_skipchk(name.c_str());
+    if (skip == 1) ++suite_count.skipped;
+    if (skip != 0) return;
 
     const char* ext = str_str(name.c_str(), ".C");
-    if (ext == nullptr) suite_stop("? Can't find extension in source file name");
-    const std::string stem = name.substr(0, static_cast<std::size_t>(ext - name.c_str()));
+    if (ext == nullptr) {
+        suite_fail("? Can't find extension in source file name");
+        return;
+    }
+    const std::size_t stem_size = static_cast<std::size_t>(ext - name.c_str());
+    const std::string stem = name.substr(0, stem_size);
     const std::string obj = stem + ".OBJ";
     const std::string exe = stem + ".EXE";
+
+    // The compiler is handed the name as it is stored on disk. What it
+    // makes is looked for first by that name's stem with the extensions in
+    // lower case, as a Linux compiler writes them, so that each is found in
+    // one look-up when it is there.
+    std::string source = plat_resolve(name.c_str());
+    std::string disk_stem = source.substr(0, stem_size);
+    upper(disk_stem);
+    suite_track(obj);
+    suite_track(exe);
+    if (source.size() >= stem_size && disk_stem == stem) {
+        for (const char* suffix : {".obj", ".exe"}) {
+            const std::string made = source.substr(0, stem_size) + suffix;
+            plat_given_add(made.c_str());
+            suite_track(made);
+        }
+    }
     plat_remove(obj.c_str());
     plat_remove(exe.c_str());
 
-    // The compiler is handed the name as it is stored on disk; one that
-    // begins with '-' would be taken for a switch, so it goes as "./-...".
-    std::string source = plat_resolve(name.c_str());
+    // One that begins with '-' would be taken for a switch, so it goes as
+    // "./-...".
     if (!source.empty() && source[0] == '-') source = "./" + source;
     const plat_exit cc = suite_spawn({suite_cc, std::string("-m") + suite_model, "-K",
                                       "-I\\bc\\include;..\\h", "-L\\bc\\lib;..\\src", source,
                                       "gl2.lib", "gl1.lib", "gl0.lib"},
                                      false);
-    if (!cc.started) suite_stop("? Couldn't spawn compile subprocess");
-    if (!suite_ok(cc)) suite_stop("? Compiler generated error return");
+    if (!cc.started) return suite_fail("? Couldn't spawn compile subprocess", &obj, &exe);
+    if (cc.timed_out) return suite_fail(suite_overtime("Compile subprocess"), &obj, &exe);
+    if (!suite_ok(cc)) return suite_fail("? Compiler generated error return", &obj, &exe);
 
-    if (!plat_exists(exe.c_str())) suite_stop("? .EXE file not found");
+    if (!plat_exists(exe.c_str())) return suite_fail("? .EXE file not found", &obj, &exe);
     const plat_exit run = suite_spawn({exe}, true);
-    if (!run.started) suite_stop("? Couldn't spawn test subprocess");
+    if (!run.started) return suite_fail("? Couldn't spawn test subprocess", &obj, &exe);
+    if (run.timed_out) return suite_fail(suite_overtime("Test process"), &obj, &exe);
     if (!suite_ok(run)) {
+        if (run.signal != 0) {
+            const std::string ended = "% Test process ended by signal " + std::to_string(run.signal) + " (" +
+                                      plat_signal_text(run.signal) + ")";
+            vid_putline(ended.c_str());
+        }
+        if (suite_keepgoing) return suite_fail("? Test process generated error status return", &obj, &exe);
         suite_failed = 1;
+        ++suite_count.failed;
         vid_putline("? Test process generated error status return");
         vid_putline("(SUITERUN.EXE will generate an error return when it exits");
         vid_putline("regardless of how you answer the following question)");
@@ -191,10 +277,13 @@ void suite_test(std::string name) {
         vid_putc(key);
         vid_nl();
         if (key != 'Y' && key != 'y') suite_stop("? Operator requested immediate abort");
+    } else {
+        ++suite_count.passed;
     }
 
     plat_remove(obj.c_str());
     plat_remove(exe.c_str());
+    suite_untrack();
 }
 
 void suite_scan(const char* wildcard) {
@@ -239,10 +328,44 @@ void suite_list(const char* name) {
     iol_close(&in);
 }
 
+namespace {
+
+// SECONDS: a whole number from 1 to a million.
+bool suite_seconds(const char* text, int* out) {
+    long value = 0;
+    if (text == nullptr || *text == '\0') return false;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        value = value * 10 + (*p - '0');
+        if (value > 1000000) return false;
+    }
+    if (value < 1) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+}  // namespace
+
+int suite_options(int argc, char** argv) {
+    static const jmp_opt opts[] = {{"keep-going", 'k'}, {"timeout", 0, true}};
+    const jmp_optresult r = jmp_options(argc, argv, opts, [](const jmp_opt& o, const char* value) {
+        if (o.letter == 'k') {
+            suite_keepgoing = true;
+            return true;
+        }
+        return suite_seconds(value, &suite_timeout);
+    });
+    if (r.first < 0) jmp_fatal(("? " + r.error).c_str());
+    return r.first;
+}
+
 int suite_main(int argc, char** argv) {
     jmp_init(win_start);
     vid_putline(suite_banner);
     vid_putline("Provided as is, without warranty of any kind.");
+    std::vector<char*> args = jmp_positional(argc, argv, suite_options(argc, argv));
+    argc = static_cast<int>(args.size()) - 1;
+    argv = args.data();
     suite_args(argc, argv);
 
     if (suite_useauto != 0) suite_runauto();
@@ -259,6 +382,12 @@ int suite_main(int argc, char** argv) {
     vid_nl();
     vid_putline(suite_failed != 0 ? "??? One or more test programs generated errors"
                                   : "All test programs completed without error");
+    if (suite_keepgoing) {
+        const std::string counts = std::to_string(suite_count.passed) + " passed, " +
+                                   std::to_string(suite_count.failed) + " failed, " +
+                                   std::to_string(suite_count.skipped) + " skipped";
+        vid_putline(counts.c_str());
+    }
     jmp_term();
     return suite_failed;
 }

@@ -24,9 +24,28 @@ extern std::array<const char*, suite_automax> suite_auto;  // the built-in list
 extern std::uint16_t suite_nauto;    // entries used in suite_auto
 extern std::int16_t suite_failed;    // a test program ended with a non-zero status
 
+// Linux additions. With --keep-going a test that fails for any reason is
+// reported, counted and cleaned up, and the run goes on without a question
+// (and no stop waits for a key); --timeout=SECONDS limits each compile and
+// each test program (0: no limit).
+extern bool suite_keepgoing;
+extern int suite_timeout;
+struct suite_tally {
+    int passed = 0;   // test programs that ended with status 0
+    int failed = 0;   // tests that failed, whatever the reason
+    int skipped = 0;  // files skipped by their marker
+};
+extern suite_tally suite_count;
+constexpr int suite_optionlines = 2;
+extern const char* const suite_optiontext[suite_optionlines];
+
 // The whole run; returns its exit status. Every stop ends the program with
 // status 1.
 int suite_main(int argc, char** argv);
+// The options before the arguments; the index of the first argument. An
+// option that is not known or has a bad value ends the run with "? " and
+// the message, status 1.
+int suite_options(int argc, char** argv);
 // The checks and set-up of the command line.
 void suite_args(int argc, char** argv);
 // The built-in list: add a name, ask whether a path's file name is in it,
@@ -36,7 +55,8 @@ std::int16_t suite_inauto(const char* path);
 void suite_runauto();
 // One test of a source file.
 void suite_test(std::string name);
-// 1 when the skip marker is in the first 50 lines of the file.
+// 1 when the skip marker is in the first 50 lines of the file, 0 when not;
+// with --keep-going 2 when the file could not be read (the test has failed).
 std::int16_t suite_skipchk(const char* name);
 // Every matching file of a wildcard, every name of a list file.
 void suite_scan(const char* wildcard);

@@ -1,6 +1,7 @@
 // The platform's directory services: every entry of a directory in byte
 // order of the names, the directory bit, the attribute mask, and the test
 // whether a path names a directory.
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -82,6 +83,92 @@ TEST_F(Directories, ADirectoryThatCannotBeReadIsEmpty) {
     EXPECT_EQ(plat_findfirst(&f, (path("file") + "/").c_str(), plat_attr_dir), -1);
     EXPECT_EQ(plat_findnext(&f), -1);
     EXPECT_TRUE(f.entries.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The case lookup keeps a directory's listing: a directory is read once for
+// many names, a change made behind the layer's back is seen, and the
+// layer's own deletions and its programs' files keep the listing in step.
+class Listings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat_test_reset();
+        old_ = fs::current_path();
+        fs::current_path(dir_);
+    }
+    void TearDown() override { fs::current_path(old_); }
+    static void make(const std::string& name) { test_support::write_file(name, "x"); }
+    // Sets the directory's change time an hour back, so that a listing of
+    // it is taken as current until it changes again.
+    void age() const {
+        fs::last_write_time(dir_, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    // The directory changes without its change time showing it.
+    void change_unseen(const std::string& name) const {
+        const auto when = fs::last_write_time(dir_);
+        make(name);
+        fs::last_write_time(dir_, when);
+    }
+
+    test_support::scratch_dir scratch_{"console_listings"};
+    fs::path dir_ = scratch_.path();
+    fs::path old_;
+};
+
+TEST_F(Listings, ADirectoryIsReadOnceForManyNames) {
+    make("a.txt");
+    age();
+    EXPECT_EQ(plat_resolve("A.TXT"), "a.txt");
+    // A name added without the directory's time changing stays unseen: the
+    // second look-up used the listing instead of reading the directory.
+    change_unseen("b.txt");
+    EXPECT_EQ(plat_resolve("B.TXT"), "B.TXT");
+    EXPECT_EQ(plat_resolve("b.txt"), "b.txt") << "a name as given is always looked up itself";
+}
+
+TEST_F(Listings, AChangeBehindTheLayersBackIsSeen) {
+    make("a.txt");
+    age();
+    EXPECT_EQ(plat_resolve("A.TXT"), "a.txt");
+    make("B.txt");
+    EXPECT_EQ(plat_resolve("B.TXT"), "B.txt");
+    fs::remove("a.txt");
+    make("A.Txt");
+    EXPECT_EQ(plat_resolve("A.TXT"), "A.Txt");
+    fs::remove("A.Txt");
+    EXPECT_FALSE(plat_exists("A.TXT"));
+    // A listing of a directory that has only just changed is not kept.
+    make("c.txt");
+    EXPECT_EQ(plat_resolve("C.TXT"), "c.txt");
+    make("d.txt");
+    EXPECT_EQ(plat_resolve("D.TXT"), "d.txt");
+}
+
+TEST_F(Listings, TheLayersDeletionsAndProgramsKeepItInStep) {
+    make("a.obj");
+    make("a.exe");
+    age();
+    EXPECT_EQ(plat_resolve("A.OBJ"), "a.obj");
+    // A deletion through the layer is written into the listing, which stays
+    // current: a name added unseen afterwards is still not read.
+    EXPECT_EQ(plat_remove("A.OBJ"), 0);
+    EXPECT_FALSE(plat_exists("A.OBJ"));
+    EXPECT_FALSE(fs::exists("a.obj"));
+    change_unseen("x.txt");
+    EXPECT_EQ(plat_resolve("X.TXT"), "X.TXT");
+    // What a program makes is found: a look-up that finds nothing in the
+    // listing kept across the program reads the directory again.
+    const plat_exit e = plat_run({"sh", "-c", "echo > b.Obj"}, false);
+    ASSERT_TRUE(e.started);
+    EXPECT_EQ(plat_resolve("B.OBJ"), "b.Obj");
+    EXPECT_TRUE(plat_exists("B.OBJ"));
+    EXPECT_EQ(plat_remove("A.EXE"), 0);
+    EXPECT_EQ(plat_remove("B.OBJ"), 0);
+    EXPECT_FALSE(fs::exists("a.exe"));
+    EXPECT_FALSE(fs::exists("b.Obj"));
 }
 
 }  // namespace

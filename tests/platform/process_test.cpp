@@ -1,9 +1,13 @@
 // The platform's child processes: the argument vector reaches the program
 // unchanged and without a shell, a start failure is told apart from a
-// failing program, a signal is reported, and a test program is looked for
-// in the current directory first.
+// failing program, a signal is reported and named, a test program is looked
+// for in the current directory first, each program runs in a process group
+// of its own, and a time limit ends that whole group.
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <signal.h>
@@ -108,6 +112,58 @@ TEST_F(Processes, ATestProgramIsLookedForHereFirstIgnoringCase) {
     const plat_exit e = plat_run({"true"}, true);
     EXPECT_TRUE(e.started);
     EXPECT_EQ(e.status, 0);
+}
+
+// The state letter of a process, or "" when there is none; a process that
+// has ended may wait a moment as a zombie ("Z") to be reaped.
+std::string state_of(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/stat");
+    std::string id, comm, state;
+    in >> id >> comm >> state;
+    return state;
+}
+
+TEST_F(Processes, AProgramRunsInAProcessGroupOfItsOwn) {
+    // Field 5 of /proc/PID/stat is the process group.
+    const plat_exit e = plat_run({"sh", "-c", "read p c s pp g rest < /proc/$$/stat; [ \"$g\" = $$ ]"}, false);
+    EXPECT_TRUE(e.started);
+    EXPECT_EQ(e.status, 0);
+}
+
+TEST_F(Processes, ATimeLimitEndsTheWholeGroup) {
+    using clock = std::chrono::steady_clock;
+    struct {
+        const char* script;
+        int at_most_seconds;  // the limit, the grace when SIGTERM is ignored, and some room
+    } cases[] = {
+        {"sleep 30 & echo $! > child; wait", 3},
+        // Neither the program nor its child heeds SIGTERM: SIGKILL after the grace.
+        {"trap '' TERM; sleep 30 & echo $! > child; wait", 5},
+    };
+    for (const auto& c : cases) {
+        const auto start = clock::now();
+        const plat_exit e = plat_run({"sh", "-c", c.script}, false, 1);
+        const auto took = clock::now() - start;
+        EXPECT_TRUE(e.started) << c.script;
+        EXPECT_TRUE(e.timed_out) << c.script;
+        EXPECT_NE(e.signal, 0) << c.script;
+        EXPECT_GE(took, std::chrono::seconds(1)) << c.script;
+        EXPECT_LT(took, std::chrono::seconds(c.at_most_seconds)) << c.script;
+        const std::string child = test_support::read_file(dir_ / "child");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::string state = state_of(child.substr(0, child.find('\n')));
+        EXPECT_TRUE(state.empty() || state == "Z") << c.script << ": the program's child is " << state;
+    }
+    // Within its limit a program ends as it would.
+    const plat_exit quick = plat_run({"sh", "-c", "exit 4"}, false, 5);
+    EXPECT_FALSE(quick.timed_out);
+    EXPECT_EQ(quick.status, 4);
+}
+
+TEST_F(Processes, SignalsAreNamed) {
+    EXPECT_EQ(plat_signal_text(SIGSEGV), "Segmentation fault");
+    EXPECT_EQ(plat_signal_text(SIGKILL), "Killed");
+    EXPECT_EQ(plat_signal_text(SIGTERM), "Terminated");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// Key waits on a real standard input: ended input, files, pipes, a closed
-// descriptor and a terminal. Each runs in a fresh process of this program
-// (a death test), because it replaces the process's standard input.
+// Key waits on a real standard input: ended input, files and pipes (one
+// key a line), a closed descriptor and a terminal (one key a keystroke, the
+// interrupt key among them), and the terminal around a program the tool
+// runs. Each runs in a fresh process of this program (a death test),
+// because it replaces the process's standard input.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,8 +88,10 @@ TEST_F(Stdin, ClosedStdinIsEndedInputAndNeverReused) {
         testing::ExitedWithCode(0), testing::Eq(std::string()));
 }
 
-TEST_F(Stdin, AFileGivesOneKeyPerByteAndNoMore) {
-    const std::string keys = file("keys", "y\n\x1b[A\r");
+TEST_F(Stdin, AFileGivesOneKeyPerLineAndNoMore) {
+    // Each line answers one wait with its first byte; the rest of the line
+    // goes with it.
+    const std::string keys = file("keys", "yes\n\nn\n\x1b[A\r\n\rx\nlast");
     EXPECT_EXIT(
         {
             CHILD_CHECK(std::freopen(keys.c_str(), "r", stdin) != nullptr);
@@ -95,14 +99,14 @@ TEST_F(Stdin, AFileGivesOneKeyPerByteAndNoMore) {
             CHILD_CHECK(key_ready() == 1);
             CHILD_CHECK(std::ftell(stdin) == 0);  // looking consumes nothing
             CHILD_CHECK(key_wait() == 'y');
-            CHILD_CHECK(std::ftell(stdin) == 1);  // one key, one byte
-            CHILD_CHECK(key_wait() == 13);        // LF is Enter
-            // Off a terminal an escape sequence is just its bytes.
+            CHILD_CHECK(std::ftell(stdin) == 4);  // the whole line, its LF included
+            CHILD_CHECK(key_wait() == 13);        // an empty line is Enter
+            CHILD_CHECK(key_wait() == 'n');
+            // Off a terminal an escape sequence is just its first byte.
             CHILD_CHECK(key_wait() == 27);
-            CHILD_CHECK(key_wait() == '[');
-            CHILD_CHECK(key_wait() == 'A');
-            CHILD_CHECK(key_ready() == 1);
             CHILD_CHECK(key_wait() == 13);  // CR is Enter too
+            CHILD_CHECK(key_ready() == 1);
+            CHILD_CHECK(key_wait() == 'l');  // a last line without LF
             CHILD_CHECK(key_ready() == 0);
             CHILD_CHECK(key_wait() == 0);
             CHILD_CHECK(key_wait() == 0);
@@ -121,8 +125,7 @@ TEST_F(Stdin, APipeLeavesTheRestToAChildProcess) {
             const std::string fd = "/dev/fd/" + std::to_string(::fileno(p));
             CHILD_CHECK(std::freopen(fd.c_str(), "r", stdin) != nullptr);
             jmp_init();
-            CHILD_CHECK(key_wait() == 'y');
-            CHILD_CHECK(key_wait() == 13);
+            CHILD_CHECK(key_wait() == 'y');  // the line "y"
             CHILD_CHECK(std::system(("cat > '" + rest + "'").c_str()) == 0);
             CHILD_CHECK(key_wait() == 0);
             jmp_term();
@@ -184,9 +187,10 @@ void terminal_child() {
         type("\x7f", 1, 50);       // Backspace
         type("\x1b" "a", 2, 50);   // Alt-A
         type("\xc3\xa9", 2, 50);   // e acute
+        type("\x03", 1, 50);       // the interrupt key: a key, no break
         type("\r", 1, 50);         // Enter
     });
-    const std::uint16_t expected[] = {0x0B, 0x0A, 27, 'q', 0x89, 0xDC, 0xC2, 0x82, 13};
+    const std::uint16_t expected[] = {0x0B, 0x0A, 27, 'q', 0x89, 0xDC, 0xC2, 0x82, 3, 13};
     for (std::uint16_t want : expected) {
         const std::uint16_t got = key_wait();
         if (got != want) {
@@ -195,6 +199,7 @@ void terminal_child() {
         }
     }
     typist.join();
+    CHILD_CHECK(jmp_brkhit() == 0);
     // The terminal is back in its own mode after each wait.
     CHILD_CHECK(stty_settings() == before);
     jmp_term();
@@ -206,6 +211,33 @@ TEST_F(Stdin, ATerminalGivesOneKeyPerKeystroke) {
     if (probe == nullptr) GTEST_SKIP() << "no pseudo-terminals here";
     std::fclose(probe);
     EXPECT_EXIT(terminal_child(), testing::ExitedWithCode(0), testing::Eq(std::string()));
+}
+
+// A program run from the tool on a terminal: the terminal's mode afterwards
+// is the one it had before, whatever the program left; an unattended run
+// gives the program no terminal to read.
+void program_child() {
+    FILE* master = std::fopen("/dev/ptmx", "r+");
+    CHILD_CHECK(master != nullptr);
+    const int m = ::fileno(master);
+    CHILD_CHECK(::grantpt(m) == 0 && ::unlockpt(m) == 0);
+    CHILD_CHECK(std::freopen(::ptsname(m), "r", stdin) != nullptr);
+    jmp_init();
+    const std::string before = stty_settings();
+    const plat_exit raw = plat_run({"stty", "raw", "-echo"}, false);
+    CHILD_CHECK(raw.started && raw.status == 0);
+    CHILD_CHECK(stty_settings() == before);
+    CHILD_CHECK(plat_run({"sh", "-c", "test -t 0"}, false).status == 0);
+    CHILD_CHECK(plat_run({"sh", "-c", "test -t 0"}, false, 0, true).status == 1);
+    jmp_term();
+    std::exit(0);
+}
+
+TEST_F(Stdin, AProgramLeavesTheTerminalInItsMode) {
+    FILE* probe = std::fopen("/dev/ptmx", "r+");
+    if (probe == nullptr) GTEST_SKIP() << "no pseudo-terminals here";
+    std::fclose(probe);
+    EXPECT_EXIT(program_child(), testing::ExitedWithCode(0), testing::Eq(std::string()));
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 #!/bin/sh
-# The compiler wrapper examples/bcc and the example suite, as a new user runs
-# them: first the wrapper's mapping of suiterun's argument vector, against a
-# stand-in compiler that records what it is given; then the whole example
-# suite through suiterun and the system's C compiler.
-# Usage: example_suite.sh EXAMPLES_DIR SUITERUN
+# The compiler wrapper (bcc and tcc of libexec/pctools) and the example
+# suite, as a new user runs them: first the wrapper's mapping of suiterun's
+# argument vector and of CC, CPPFLAGS, CFLAGS, LDFLAGS and LDLIBS, against a
+# stand-in compiler that records what it is given; then programs that need
+# LDLIBS=-lm and CFLAGS=-fsanitize=address, and the whole example suite,
+# through suiterun and the system's C compiler.
+# Usage: example_suite.sh WRAPPER_DIR EXAMPLES_DIR SUITERUN
 set -u
-examples=$1 suiterun=$2
+wrappers=$1 examples=$2 suiterun=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/example_suite.XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# The flags of the user's environment must not change what is expected.
+unset CC CXX CPPFLAGS CFLAGS CXXFLAGS LDFLAGS LDLIBS
 
 # 1. The mapping. The stand-in writes one line per call and makes the file
 #    named after -o, so that the link step finds the object.
@@ -25,7 +29,7 @@ printf 'int main(void) { return 0; }\n' > "$work/map/tests/Str Tst.C"
 for cc in "bcc -ml" "tcc -mh"; do
   set -- $cc
   (cd "$work/map/tests" && LOG=$work/map/log CC=$work/map/bin/fakecc \
-    "$examples/$1" "$2" -K '-I\bc\include;..\h' '-L\bc\lib;..\src' 'Str Tst.C' gl2.lib GL1.LIB gl0.lib) ||
+    "$wrappers/$1" "$2" -K '-I\bc\include;..\h' '-L\bc\lib;..\src' 'Str Tst.C' gl2.lib GL1.LIB gl0.lib) ||
     fail "$1 refused suiterun's argument vector"
 done
 want="[-funsigned-char][-I../h][-c][-x][c][Str Tst.C][-o][Str Tst.obj]
@@ -39,21 +43,102 @@ $want
 --- actual
 $(cat "$work/map/log")"
 [ -f "$work/map/tests/Str Tst.exe" ] || fail "no program file next to the source"
+
+# The environment: CC of several words, each variable split at blanks and
+# never expanded (the '*' stays a word), in make's places; CXXFLAGS for C++.
+: > "$work/map/log"
+(cd "$work/map/tests" && LOG=$work/map/log CC="$work/map/bin/fakecc -m32" CPPFLAGS='-DX=1 -I/inc' \
+   CFLAGS='-O2 -g' LDFLAGS='-L/lib2 *' LDLIBS='-lm -lz' "$wrappers/bcc" -ml -K 'Str Tst.C' gl0.lib) ||
+  fail "bcc refused the environment"
+want="[-m32][-funsigned-char][-DX=1][-I/inc][-O2][-g][-c][-x][c][Str Tst.C][-o][Str Tst.obj]
+[-m32][-O2][-g][-L/lib2][*][Str Tst.obj][./gl0.a][-lm][-lz][-o][Str Tst.exe]"
+[ "$(cat "$work/map/log")" = "$want" ] ||
+  fail "compiler calls with the environment differ:
+--- expected
+$want
+--- actual
+$(cat "$work/map/log")"
+printf 'int main() { return 0; }\n' > "$work/map/tests/t.cpp"
+: > "$work/map/log"
+(cd "$work/map/tests" && LOG=$work/map/log CXX=$work/map/bin/fakecc CFLAGS=-Wc CXXFLAGS=-Wcxx \
+   "$wrappers/tcc" -mh t.cpp) || fail "tcc refused a C++ source"
+want="[-Wcxx][-c][-x][c++][t.cpp][-o][t.obj]
+[-Wcxx][t.obj][-o][t.exe]"
+[ "$(cat "$work/map/log")" = "$want" ] || fail "C++ calls differ: $(cat "$work/map/log")"
+
 # A name with more dots: the program file is named up to the first ".c".
 printf 'int main(void) { return 0; }\n' > "$work/map/tests/t.case.c"
-(cd "$work/map/tests" && LOG=/dev/null CC=$work/map/bin/fakecc "$examples/bcc" -ml t.case.c) ||
+(cd "$work/map/tests" && LOG=/dev/null CC=$work/map/bin/fakecc "$wrappers/bcc" -ml t.case.c) ||
   fail "bcc refused t.case.c"
 [ -f "$work/map/tests/t.exe" ] || fail "t.case.c did not make t.exe"
 for bad in -mx -Q; do
-  (cd "$work/map/tests" && LOG=/dev/null CC=$work/map/bin/fakecc "$examples/bcc" "$bad" 'Str Tst.C' 2>/dev/null) &&
+  (cd "$work/map/tests" && LOG=/dev/null CC=$work/map/bin/fakecc "$wrappers/bcc" "$bad" 'Str Tst.C' 2>/dev/null) &&
     fail "the wrapper took $bad"
 done
 
-# 2. The example suite with the real compiler: the failing program is
+# 2. Programs that need the environment, with the real compiler: one that
+#    needs the maths library, one that must be built with AddressSanitizer
+#    (it checks that it was, and the link needs the flag too), and one whose
+#    heap overflow that sanitizer must catch.
+mkdir -p "$work/env"
+cat > "$work/env/needs_m.c" <<'C'
+#include <math.h>
+#include <stdio.h>
+int main(void)
+{
+    volatile double x = 27.0;
+    printf("needs_m: cube root %g\n", cbrt(x));
+    return fabs(cbrt(x) - 3.0) < 1e-9 ? 0 : 1;
+}
+C
+cat > "$work/env/asan.c" <<'C'
+#include <stdio.h>
+#include <stdlib.h>
+int main(void)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    char *p = malloc(4);
+    free(p);
+    printf("asan: built with AddressSanitizer\n");
+    return 0;
+#else
+    printf("asan: built without AddressSanitizer\n");
+    return 1;
+#endif
+}
+C
+cat > "$work/env/overflow.c" <<'C'
+#include <stdlib.h>
+int main(void)
+{
+    volatile char *p = malloc(4);
+    p[4] = 1;
+    return 0;
+}
+C
+# run NAME [VAR=VALUE...]: suiterun on NAME.C with that environment.
+run() {
+  name=$1; shift
+  (cd "$work/env" && env "$@" PATH="$wrappers:$PATH" ASAN_OPTIONS=detect_leaks=0 \
+     "$suiterun" --keep-going bcc l - "$name.C" </dev/null 2>&1)
+}
+out=$(run needs_m) && fail "needs_m linked without LDLIBS=-lm: $out"
+printf '%s\n' "$out" | grep -qxF '? Compiler generated error return' || fail "needs_m: $out"
+out=$(run needs_m LDLIBS=-lm) || fail "needs_m with LDLIBS=-lm: $out"
+printf '%s\n' "$out" | grep -qxF 'needs_m: cube root 3' || fail "needs_m did not run: $out"
+out=$(run asan CFLAGS='-g -fsanitize=address') || fail "asan with CFLAGS=-fsanitize=address: $out"
+printf '%s\n' "$out" | grep -qxF 'asan: built with AddressSanitizer' || fail "asan: $out"
+out=$(run overflow CFLAGS=-fsanitize=address) && fail "the overflow went unseen: $out"
+printf '%s\n' "$out" | grep -q 'heap-buffer-overflow' || fail "no sanitizer report: $out"
+printf '%s\n' "$out" | grep -qxF '? Test process generated error status return' || fail "overflow: $out"
+left=$(cd "$work/env" && ls | grep -i -e '[.]obj$' -e '[.]exe$')
+[ -z "$left" ] || fail "left behind: $left"
+
+# 3. The example suite with the real compiler: the failing program is
 #    reported and answered from the pipe, the passing one runs, the marked
 #    one is skipped, and the run ends with status 1 and nothing left over.
 cp -R "$examples/suite" "$work/suite"
-out=$(cd "$work/suite" && echo y | PATH="$examples:$PATH" "$suiterun" bcc l - '*.C' 2>&1)
+out=$(cd "$work/suite" && echo y | PATH="$wrappers:$PATH" "$suiterun" bcc l - '*.C' 2>&1)
 rc=$?
 printf '%s\n' "$out"
 [ "$rc" -eq 1 ] || fail "exit status $rc, expected 1"

@@ -1,4 +1,3 @@
-#!/bin/sh
 # test program B
 echo "B runs" >&2
 exit 4

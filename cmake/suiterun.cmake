@@ -1,0 +1,110 @@
+# Test suites run by suiterun under CTest.
+#
+# suiterun_add_tests(SOURCES source... [COMPILER bcc|tcc] [MODEL l|h]
+#                    [TIMEOUT seconds] [LABELS label...])
+# Adds one CTest test per source, named after the source as given, each
+# running
+#   suiterun --keep-going [--timeout=SECONDS] <wrapper> <model> - <file>
+# in the source's own directory, as suiterun is run there by hand (relative
+# include and library directories such as ..\h mean what they always did).
+# The source is compiled through the compiler wrapper COMPILER (default bcc)
+# of the package's PCTOOLS_COMPILER_DIR, which runs the system's compiler
+# with the test's CC, CPPFLAGS, CFLAGS, LDFLAGS and LDLIBS; the program is
+# run, and its object and program files are deleted again. The test passes
+# when the program ends with status 0 and fails on a compile error, a
+# missing program, a non-zero status or a signal. Nothing ever waits for a
+# key or asks a question, from a terminal or not. MODEL defaults to l.
+#
+# TIMEOUT limits the compile and the program each: suiterun ends what runs
+# longer with its whole process group and fails the test. CTest's own time
+# limit for the test is then set above both; without TIMEOUT only CTest's
+# limit applies, which kills suiterun without leaving it time to clean up.
+# LABELS become the tests' labels. SUITERUN_TESTS holds the names of the
+# tests added, for set_tests_properties (ENVIRONMENT CFLAGS=..., say).
+#
+# suiterun is, in this order: the target of that name built in the same
+# project, the imported pctools::suiterun, SUITERUN_EXECUTABLE when set,
+# the program on PATH.
+function(suiterun_add_tests)
+  cmake_parse_arguments(S "" "COMPILER;MODEL;TIMEOUT" "SOURCES;LABELS" ${ARGN})
+  if(S_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "suiterun_add_tests: unknown arguments ${S_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT S_SOURCES)
+    message(FATAL_ERROR "suiterun_add_tests: no SOURCES given")
+  endif()
+  if(NOT DEFINED S_COMPILER)
+    set(S_COMPILER bcc)
+  endif()
+  if(NOT S_COMPILER MATCHES "^(bcc|tcc)$")
+    message(FATAL_ERROR "suiterun_add_tests: COMPILER is bcc or tcc, not '${S_COMPILER}'")
+  endif()
+  if(NOT DEFINED S_MODEL)
+    set(S_MODEL l)
+  endif()
+  if(NOT S_MODEL MATCHES "^(l|h)$")
+    message(FATAL_ERROR "suiterun_add_tests: MODEL is l or h, not '${S_MODEL}'")
+  endif()
+  set(limit "")
+  if(DEFINED S_TIMEOUT)
+    if(NOT S_TIMEOUT MATCHES "^[1-9][0-9]*$")
+      message(FATAL_ERROR "suiterun_add_tests: TIMEOUT is a whole number of seconds, not '${S_TIMEOUT}'")
+    endif()
+    set(limit "--timeout=${S_TIMEOUT}")
+  endif()
+  if(NOT PCTOOLS_COMPILER_DIR OR NOT EXISTS "${PCTOOLS_COMPILER_DIR}/${S_COMPILER}")
+    message(FATAL_ERROR "suiterun_add_tests: no compiler wrapper ${S_COMPILER} in PCTOOLS_COMPILER_DIR ('${PCTOOLS_COMPILER_DIR}')")
+  endif()
+
+  if(TARGET suiterun)
+    get_target_property(imported suiterun IMPORTED)
+  endif()
+  if(TARGET suiterun AND NOT imported)
+    set(exe $<TARGET_FILE:suiterun>)
+  elseif(TARGET pctools::suiterun)
+    set(exe $<TARGET_FILE:pctools::suiterun>)
+  elseif(SUITERUN_EXECUTABLE)
+    set(exe ${SUITERUN_EXECUTABLE})
+  else()
+    find_program(SUITERUN_EXECUTABLE suiterun REQUIRED)
+    set(exe ${SUITERUN_EXECUTABLE})
+  endif()
+
+  set(added "")
+  set(stems "")
+  foreach(source IN LISTS S_SOURCES)
+    get_filename_component(abs "${source}" ABSOLUTE)
+    if(NOT EXISTS "${abs}")
+      message(FATAL_ERROR "suiterun_add_tests: no source ${source}")
+    endif()
+    get_filename_component(dir "${abs}" DIRECTORY)
+    get_filename_component(file "${abs}" NAME)
+    # Two sources whose program files would be one (x.c and X.cpp in one
+    # directory) cannot run side by side.
+    string(TOUPPER "${file}" upper)
+    string(FIND "${upper}" ".C" cut)
+    if(cut LESS 0)
+      message(FATAL_ERROR "suiterun_add_tests: ${source} has no .c extension")
+    endif()
+    string(SUBSTRING "${upper}" 0 ${cut} stem)
+    if("${dir}/${stem}" IN_LIST stems)
+      message(FATAL_ERROR "suiterun_add_tests: ${source} makes the same program file as another source")
+    endif()
+    list(APPEND stems "${dir}/${stem}")
+
+    add_test(NAME "${source}"
+      COMMAND ${exe} --keep-going ${limit} "${PCTOOLS_COMPILER_DIR}/${S_COMPILER}" ${S_MODEL} - "${file}"
+      WORKING_DIRECTORY "${dir}")
+    if(DEFINED S_TIMEOUT)
+      # Room for both limits and their grace, so that suiterun, not CTest,
+      # ends a test that hangs.
+      math(EXPR ctest_limit "2 * ${S_TIMEOUT} + 10")
+      set_tests_properties("${source}" PROPERTIES TIMEOUT ${ctest_limit})
+    endif()
+    if(S_LABELS)
+      set_tests_properties("${source}" PROPERTIES LABELS "${S_LABELS}")
+    endif()
+    list(APPEND added "${source}")
+  endforeach()
+  set(SUITERUN_TESTS ${added} PARENT_SCOPE)
+endfunction()

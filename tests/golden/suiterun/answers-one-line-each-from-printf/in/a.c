@@ -1,0 +1,3 @@
+# test program A
+echo "A runs" >&2
+exit 2

@@ -1,0 +1,3 @@
+# test program C
+echo "C runs" >&2
+exit 1

@@ -1,0 +1,2 @@
+# CC-NOT-EXECUTABLE
+echo never >&2

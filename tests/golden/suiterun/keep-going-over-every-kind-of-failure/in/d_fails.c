@@ -1,0 +1,3 @@
+# test program D
+echo "D runs" >&2
+exit 3

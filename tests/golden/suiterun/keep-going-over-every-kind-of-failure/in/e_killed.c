@@ -1,0 +1,3 @@
+# test program E
+echo "E runs" >&2
+kill -SEGV $$

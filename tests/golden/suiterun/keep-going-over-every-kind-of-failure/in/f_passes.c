@@ -1,0 +1,2 @@
+# test program F
+echo "F runs" >&2

@@ -1,0 +1,2 @@
+/* SKIPSUITERUN */
+echo never >&2

@@ -1,0 +1,2 @@
+# test program H
+echo "H runs" >&2

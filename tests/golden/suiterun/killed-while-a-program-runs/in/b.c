@@ -1,0 +1,2 @@
+# test program B
+echo "B never runs" >&2
