@@ -235,9 +235,15 @@ bool well_formed(const std::uint8_t* p, std::size_t n) {
 void render_line(bool ending) {
     const std::size_t n = ready_bytes(ending);
     if (n == 0 && !ending) return;
-    if (form == line_form::open && n > 0) form = well_formed(line_buf, n) ? line_form::utf8 : line_form::cp437;
     const std::uint8_t* p = line_buf;
+    // Printable ASCII is its own UTF-8 and its own glyph, and most lines are
+    // nothing else: the run it begins with goes out in one piece, and only
+    // what follows it is looked at for the line's form.
     std::size_t i = 0;
+    while (i < n && static_cast<std::uint8_t>(p[i] - 0x20) < 0x5F) ++i;
+    if (form == line_form::open && n > 0)
+        form = well_formed(line_buf + i, n - i) ? line_form::utf8 : line_form::cp437;
+    if (i > 0) put(reinterpret_cast<const char*>(p), i);
     while (i < n) {
         // Printable ASCII is its own UTF-8 and its own glyph: taken as one piece.
         std::size_t j = i;
