@@ -21,8 +21,6 @@ void plat_keyboard_signal_restore();
 // Whether stderr is a terminal (decided once at start, or by a stand-in).
 bool plat_render_is_tty();
 
-// The code page 437 glyph of a byte as UTF-8 (NUL shows as a blank).
-const std::string& plat_cp437_utf8(std::uint8_t byte);
 // The byte whose glyph is this code point, searched among 0x80-0xFF only
 // (the characters a keyboard can type beyond ASCII); 0 when there is none.
 std::uint8_t plat_cp437_from_unicode(std::uint32_t code_point);

@@ -115,12 +115,6 @@ constexpr std::array<glyph_text, 256> glyph_table = [] {
     return t;
 }();
 
-// The same as strings, for the layer's other users.
-const std::array<std::string, 256> glyph_strings = [] {
-    std::array<std::string, 256> t;
-    for (std::size_t b = 0; b < 256; ++b) t[b].assign(glyph_table[b].bytes, glyph_table[b].size);
-    return t;
-}();
 
 void write_all(int fd, const char* p, std::size_t n) {
     while (n > 0) {
@@ -361,8 +355,6 @@ void plat_render_set_tty(bool t) {
     tty = t;
     if (!tty) cr_pending = false;
 }
-
-const std::string& plat_cp437_utf8(std::uint8_t byte) { return glyph_strings[byte]; }
 
 std::uint8_t plat_cp437_from_unicode(std::uint32_t code_point) {
     for (int b = 0x80; b < 0x100; ++b)

@@ -8,6 +8,7 @@
 #include "vid.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -55,12 +56,8 @@ std::uint8_t char_byte(long offset) {
 
 // The character bytes of eight bytes of cells (a cell is character then
 // attribute, so the characters are the even bytes), whatever the byte order.
-const std::uint64_t char_mask = [] {
-    const std::uint8_t bytes[8] = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0};
-    std::uint64_t m = 0;
-    std::memcpy(&m, bytes, sizeof m);
-    return m;
-}();
+constexpr std::uint64_t char_mask =
+    std::endian::native == std::endian::little ? 0x00FF00FF00FF00FFu : 0xFF00FF00FF00FF00u;
 
 // Character bytes of a run of cells; the attribute bytes in between stay.
 // Eight bytes (four cells) a step under the mask, as a line scrolls for
@@ -100,7 +97,7 @@ void put_chars(std::uint8_t* cell, const std::uint8_t* chars, std::size_t n) {
 constexpr bool is_control(std::uint8_t c) { return c == 8 || c == 10 || c == 11 || c == 12 || c == 13; }
 
 // Whether a byte of a text is a plain glyph: not its NUL, not a control byte.
-const std::array<bool, 256> plain = [] {
+constexpr std::array<bool, 256> plain = [] {
     std::array<bool, 256> t{};
     for (int b = 1; b < 256; ++b) t[static_cast<std::size_t>(b)] = !is_control(static_cast<std::uint8_t>(b));
     return t;
