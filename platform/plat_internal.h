@@ -37,7 +37,9 @@ int plat_open_flags(const std::string& path, int flags, struct stat& st);
 
 // Takes a signal over only while it has its default action: a signal that
 // the caller ignores (nohup) or handles stays so. mask: the signals held
-// back while the handler runs.
+// back while the handler runs. Where a stray arrival of the signal would
+// matter, the caller holds it back around this call, which puts the
+// handler in before it learns what it replaced.
 void plat_take_over(int sig, void (*handler)(int), const sigset_t& mask);
 // A handler that does nothing: the signal only interrupts, and the call it
 // interrupts fails (a write to a gone pipe, a write past the size limit).

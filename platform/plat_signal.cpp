@@ -68,14 +68,17 @@ extern "C" void on_termination(int sig) {
 extern "C" void plat_nop_handler(int) {}
 
 void plat_take_over(int sig, void (*handler)(int), const sigset_t& mask) {
-    struct sigaction old {};
-    if (::sigaction(sig, nullptr, &old) != 0) return;
-    if (old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) return;
+    // The handler goes in and the action it replaced comes back in one call;
+    // an action that was not the default one is put back at once. Callers
+    // hold the signal back meanwhile, so that it never meets the handler
+    // while it is there by mistake.
     struct sigaction sa {};
     sa.sa_handler = handler;
     sa.sa_mask = mask;
     sa.sa_flags = SA_RESTART;
-    ::sigaction(sig, &sa, nullptr);
+    struct sigaction old {};
+    if (::sigaction(sig, &sa, &old) != 0) return;
+    if (old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) ::sigaction(sig, &old, nullptr);
 }
 
 void plat_signal_install() {
@@ -84,10 +87,14 @@ void plat_signal_install() {
     // While one termination signal is being handled the others wait: the
     // process ends by the first one.
     const sigset_t set = termination_set();
+    sigset_t held = set, saved;
+    sigaddset(&held, SIGXFSZ);
+    ::sigprocmask(SIG_BLOCK, &held, &saved);
     for (const int sig : termination_signals) plat_take_over(sig, on_termination, set);
     sigset_t none;
     sigemptyset(&none);
     plat_take_over(SIGXFSZ, plat_nop_handler, none);
+    ::sigprocmask(SIG_SETMASK, &saved, nullptr);
 }
 
 void plat_termination_duty(void (*d)()) {

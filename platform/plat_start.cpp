@@ -7,6 +7,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -31,13 +32,25 @@ void at_exit() {
 // does, and writing to it fails, as it does on a closed output, so a line
 // that was meant for a closed standard output is never taken as written.
 void ensure_open(int fd) {
-    if (::fcntl(fd, F_GETFD) != -1) return;
     int h = ::open("/dev/null", O_RDONLY);
     if (h < 0) return;
     if (h != fd) {
         ::dup2(h, fd);
         ::close(h);
     }
+}
+
+// The three standard descriptors, checked in one step: poll marks a closed
+// one as invalid.
+void ensure_standard_open() {
+    struct pollfd fds[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    if (::poll(fds, 3, 0) < 0) {
+        for (int fd = 0; fd <= 2; ++fd)
+            if (::fcntl(fd, F_GETFD) == -1) ensure_open(fd);
+        return;
+    }
+    for (const pollfd& p : fds)
+        if (p.revents & POLLNVAL) ensure_open(p.fd);
 }
 
 // A write to a pipe whose reader has gone must fail like any other write
@@ -55,7 +68,7 @@ void catch_broken_pipe() {
 void plat_start() {
     if (started) return;
     started = true;
-    for (int fd = 0; fd <= 2; ++fd) ensure_open(fd);
+    ensure_standard_open();
     catch_broken_pipe();
     if (plat_hooks.transcript == nullptr) plat_render_set_tty(::isatty(2) == 1);
     std::atexit(at_exit);
