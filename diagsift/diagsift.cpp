@@ -89,17 +89,21 @@ constexpr str_stops end_stops = {{'\n', high_end}, 2};
 std::uint16_t texts_at(const std::uint8_t* d, std::size_t i, std::size_t n) {
     std::uint16_t f = 0;
     switch (d[i]) {
+    // The longer texts begin with the shorter ones: only what follows is
+    // compared again.
     case 'E':
-        if (same_at(d, i, n, "Error")) f |= t_error;
-        if (same_at(d, i, n, "Error messages:    None")) f |= t_errnone;
+        if (!same_at(d, i, n, "Error")) break;
+        f |= t_error;
+        if (same_at(d, i + 5, n, " messages:    None")) f |= t_errnone;
         break;
     case 'F':
         if (same_at(d, i, n, "Fatal")) f |= t_fatal;
         break;
     case 'W':
-        if (same_at(d, i, n, "Warning")) f |= t_warning;
-        if (same_at(d, i, n, "Warning: use /e with TLINK")) f |= t_tlink;
-        if (same_at(d, i, n, "Warning messages:  None")) f |= t_warnnone;
+        if (!same_at(d, i, n, "Warning")) break;
+        f |= t_warning;
+        if (same_at(d, i + 7, n, ": use /e with TLINK")) f |= t_tlink;
+        else if (same_at(d, i + 7, n, " messages:  None")) f |= t_warnnone;
         break;
     case ':':
         // Most colons are followed by no blank, or by a word that is none
