@@ -2,16 +2,19 @@
 #
 # pctools_generate(TOOL NAME DEFINITION INPUT_EXT OUTPUT_EXT... [NO_LINE_DIRECTIVES])
 # The one rule behind recgen_target, pagegen_target and topicgen_target. The
-# definition is copied as <base><INPUT_EXT> into a directory of its own,
+# definition is linked as <base><INPUT_EXT> into a directory of its own,
 # <binary dir>/<TOOL>_<NAME>, and TOOL runs there with <base> as its only
 # argument, so the outputs <base><OUTPUT_EXT>... never land in the source
-# tree. They are rebuilt when the definition or the tool itself changes, and
-# the caller gets <TOOL>_<NAME>_OUTPUTS (in the order of the extensions) and
+# tree. The link is made when the project is configured and never rewritten
+# by a build, so that two runs of the rule at once (Make runs it once for
+# each target that lists the outputs) never read a definition half written.
+# The outputs are rebuilt when the definition or the tool itself changes,
+# and the caller gets <TOOL>_<NAME>_OUTPUTS (in the order of the extensions) and
 # <TOOL>_<NAME>_DIR, with TOOL in upper case (RECGEN_Cust_OUTPUTS).
 #
 # The tool runs with --batch, so that a build never waits for a key and each
 # error reads "FILE:LINE: error: MESSAGE", and with --source-name naming the
-# definition in the source tree (not the staged copy), which an IDE or an
+# definition in the source tree (not the link beside the outputs), which an IDE or an
 # editor then opens at the line. The converters (recgen, pagegen) also get
 # --line-directives, so that the C compiler reports an error in a code
 # section at the definition's own line; NO_LINE_DIRECTIVES, or the variable
@@ -67,9 +70,9 @@ function(pctools_generate tool name definition inext)
   foreach(ext IN LISTS exts)
     list(APPEND outs "${dir}/${base}${ext}")
   endforeach()
+  file(CREATE_LINK "${abs}" "${dir}/${base}${inext}" SYMBOLIC)
   add_custom_command(
     OUTPUT ${outs}
-    COMMAND ${CMAKE_COMMAND} -E copy "${abs}" "${dir}/${base}${inext}"
     COMMAND ${exe} ${flags} "${base}"
     WORKING_DIRECTORY "${dir}"
     DEPENDS "${abs}" ${exe_dep}
