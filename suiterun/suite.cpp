@@ -231,13 +231,14 @@ void suite_test(std::string name) {
     // lower case, as a Linux compiler writes them, so that each is found in
     // one look-up when it is there.
     std::string source = plat_resolve(name.c_str());
-    std::string disk_stem = source.substr(0, stem_size);
-    upper(disk_stem);
+    const std::string disk_stem = source.substr(0, stem_size);
+    std::string disk_upper = disk_stem;
+    upper(disk_upper);
     suite_track(obj);
     suite_track(exe);
-    if (source.size() >= stem_size && disk_stem == stem) {
+    if (disk_upper == stem) {
         for (const char* suffix : {".obj", ".exe"}) {
-            const std::string made = source.substr(0, stem_size) + suffix;
+            const std::string made = disk_stem + suffix;
             plat_given_add(made.c_str());
             suite_track(made);
         }
