@@ -51,6 +51,9 @@ function(suiterun_add_tests)
       message(FATAL_ERROR "suiterun_add_tests: TIMEOUT is a whole number of seconds, not '${S_TIMEOUT}'")
     endif()
     set(limit "--timeout=${S_TIMEOUT}")
+    # Room for both limits and their grace, so that suiterun, not CTest,
+    # ends a test that hangs.
+    math(EXPR ctest_limit "2 * ${S_TIMEOUT} + 10")
   endif()
   if(NOT PCTOOLS_COMPILER_DIR OR NOT EXISTS "${PCTOOLS_COMPILER_DIR}/${S_COMPILER}")
     message(FATAL_ERROR "suiterun_add_tests: no compiler wrapper ${S_COMPILER} in PCTOOLS_COMPILER_DIR ('${PCTOOLS_COMPILER_DIR}')")
@@ -96,9 +99,6 @@ function(suiterun_add_tests)
       COMMAND ${exe} --keep-going ${limit} "${PCTOOLS_COMPILER_DIR}/${S_COMPILER}" ${S_MODEL} - "${file}"
       WORKING_DIRECTORY "${dir}")
     if(DEFINED S_TIMEOUT)
-      # Room for both limits and their grace, so that suiterun, not CTest,
-      # ends a test that hangs.
-      math(EXPR ctest_limit "2 * ${S_TIMEOUT} + 10")
       set_tests_properties("${source}" PROPERTIES TIMEOUT ${ctest_limit})
     endif()
     if(S_LABELS)
