@@ -54,6 +54,10 @@ env PATH=/usr/bin:/bin cmake -S "$app" -B "$b" -G "$generator" -DCMAKE_PREFIX_PA
   -DEXPECTED_COMPILER_DIR="$prefix/libexec/pctools" >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log"; fail "configure"; }
 [ "$(cd "$b" && ctest -N -L quick | grep -c 'Test *#')" -eq 2 ] || fail "the label quick does not select two tests"
+# CTest's own limit lies above suiterun's two for the test with TIMEOUT
+# only; the others have none.
+limits=$(cd "$b" && ctest --show-only=json-v1 | tr -d ' \n' | grep -o '"name":"TIMEOUT","value":[0-9.]*')
+[ "$limits" = '"name":"TIMEOUT","value":14.0' ] || fail "CTest's time limits are '$limits'"
 
 start=$(date +%s)
 (cd "$b" && env PATH=/usr/bin:/bin ctest -j3 --timeout 30 --output-junit junit.xml --output-on-failure \
