@@ -51,11 +51,11 @@ _pctools_add() {
     done
 }
 
-# _pctools_files SUFFIX: the files whose names end with SUFFIX in either
-# case (".d"; "" for any file), and the directories, that begin with the
-# current word.
+# _pctools_files SUFFIX [WORD]: the files whose names end with SUFFIX in
+# either case (".d"; "" for any file), and the directories, that begin with
+# WORD (the current word unless given).
 _pctools_files() {
-    local cur=${COMP_WORDS[COMP_CWORD]} f
+    local cur=${2-${COMP_WORDS[COMP_CWORD]}} f
     local IFS=$'\n'
     compopt -o filenames 2>/dev/null
     for f in $(compgen -d -- "$cur"); do COMPREPLY+=("$f"); done
@@ -97,9 +97,7 @@ _pctools_converter() {  # _pctools_converter EXT
         -1)
             if [[ $_pctools_value == --source-name ]]; then
                 _pctools_files ""
-            elif [[ ${COMP_WORDS[COMP_CWORD]} == --source-name=* ]]; then
-                return
-            else
+            elif [[ ${COMP_WORDS[COMP_CWORD]} != --source-name=* ]]; then
                 _pctools_options "${opts[@]}"
             fi
             ;;
@@ -159,10 +157,7 @@ _pctools_suiterun() {
         3)
             if [[ $cur == @* ]]; then
                 # @LIST: a file that lists the sources.
-                local saved=("${COMP_WORDS[@]}")
-                COMP_WORDS[COMP_CWORD]=${cur#@}
-                _pctools_files ""
-                COMP_WORDS=("${saved[@]}")
+                _pctools_files "" "${cur#@}"
                 local i
                 for i in "${!COMPREPLY[@]}"; do COMPREPLY[i]=@${COMPREPLY[i]}; done
             else
