@@ -141,10 +141,7 @@ std::int64_t tg_passline() {
 }
 
 bool tg_seek(std::int64_t position) {
-    tg_held = nullptr;
-    tg_heldn = 0;
-    tg_inline = false;
-    tg_cut = false;
+    tg_linereset();  // the bytes held are those before the seek
     if (iol_seek(&tg_input, position) != 0) return false;
     tg_srcpos = position;
     return true;
