@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <span>
+#include <strings.h>
 
 #include "gen.h"
 #include "plat.h"
