@@ -88,10 +88,6 @@ extern const char* const gen_optionhelp[3];
 // error is: the banner (not under --batch), "? " and the message, status 1.
 std::vector<char*> gen_options(const gen_profile& profile, int argc, char** argv);
 
-// The name of the definition as reports and directives show it: the
-// --source-name, else the input name as built from the command line.
-const std::string& gen_shownname();
-
 // ---- program frame ------------------------------------------------------------
 
 // The whole run after the tool has started the runtime core (jmp_init, and
@@ -216,10 +212,6 @@ private:
     std::size_t size_;
     char digits_[12];
 };
-
-// Bytes into one output; a write failure is reported as gen_printf reports
-// it.
-void gen_write(gen_outfile out, const char* text, std::size_t n);
 
 // Room for n bytes at the end of one output, for the caller to fill at once
 // (n at most 64 KiB); a write failure is reported as gen_printf reports it.

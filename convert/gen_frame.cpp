@@ -118,11 +118,6 @@ void gen_abandon() {
     jmp_abort();
 }
 
-void gen_write(gen_outfile which, const char* text, std::size_t n) {
-    assert(which >= 0 && which < gen_noutputs && gen_output[which] >= 0);
-    if (!out_write(gen_output[which], text, n)) gen_error(gen_writemsg);
-}
-
 char* gen_extend(gen_outfile which, std::size_t n) {
     assert(which >= 0 && which < gen_noutputs && gen_output[which] >= 0);
     char* room = out_extend(gen_output[which], n);
@@ -131,6 +126,12 @@ char* gen_extend(gen_outfile which, std::size_t n) {
 }
 
 namespace {
+
+// Bytes into one output, reporting a write failure.
+void gen_write(gen_outfile which, const char* text, std::size_t n) {
+    assert(which >= 0 && which < gen_noutputs && gen_output[which] >= 0);
+    if (!out_write(gen_output[which], text, n)) gen_error(gen_writemsg);
+}
 
 // printf's text of the format, at its length.
 std::string gen_vfmt(const char* format, std::va_list args) {

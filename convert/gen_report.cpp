@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <span>
+#include <strings.h>
 
 #include "gen.h"
 #include "plat.h"
@@ -42,6 +43,10 @@ void gen_options_reset() {
     gen_spliced = false;
 }
 const jmp_resetter gen_options_resetter{gen_options_reset};
+
+// The name of the definition as reports and directives show it: the
+// --source-name, else the input name as built from the command line.
+const std::string& gen_shownname() { return gen_srcname.empty() ? gen_inname : gen_srcname; }
 
 // A name as a C string literal: a quote, a backslash or a control byte
 // escaped, so that any file name gives a valid directive.
@@ -87,8 +92,6 @@ std::vector<char*> gen_options(const gen_profile& profile, int argc, char** argv
     }
     return jmp_positional(argc, argv, r.first);
 }
-
-const std::string& gen_shownname() { return gen_srcname.empty() ? gen_inname : gen_srcname; }
 
 std::string gen_basename(const char* arg, const char* ext) {
     const std::size_t n = std::strlen(arg);

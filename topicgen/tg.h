@@ -94,8 +94,6 @@ void tg_open(int argc, char** argv);
 // read. The bytes consumed so far, 0 at the end of the source.
 constexpr std::size_t tg_keep = 65536;
 std::int32_t tg_getline();
-// Whether the line read has more text than tg_line holds.
-bool tg_linemore();
 // Hands the rest of the line's text to take(ctx, text, n), in pieces.
 void tg_linerest(void (*take)(void* ctx, const char* text, std::size_t n), void* ctx);
 // Passes over whatever is left of the line read, so that tg_srcpos stands

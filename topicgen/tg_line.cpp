@@ -24,6 +24,9 @@ bool tg_nomemline = false;  // no memory for tg_line's part of the line
 
 const jmp_resetter tg_line_resetter(tg_linereset);
 
+// Whether the line read has more text than tg_line holds.
+bool tg_linemore() { return tg_inline && !tg_cut; }
+
 [[noreturn]] void tg_readfail() { tg_error("error reading input file"); }
 
 // Makes sure bytes are held: false at the end of the source.
@@ -123,8 +126,6 @@ std::int32_t tg_getline() {
     return n > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(n);
 }
 
-bool tg_linemore() { return tg_inline && !tg_cut; }
-
 void tg_linerest(void (*take)(void* ctx, const char* text, std::size_t n), void* ctx) {
     while (tg_piece(SIZE_MAX, [&](const char* text, std::size_t n) { take(ctx, text, n); })) {
     }
@@ -141,10 +142,7 @@ std::int64_t tg_passline() {
 }
 
 bool tg_seek(std::int64_t position) {
-    tg_held = nullptr;
-    tg_heldn = 0;
-    tg_inline = false;
-    tg_cut = false;
+    tg_linereset();  // the bytes held are those before the seek
     if (iol_seek(&tg_input, position) != 0) return false;
     tg_srcpos = position;
     return true;

@@ -50,11 +50,6 @@ void tg_put(const char* text, std::size_t n) {
 
 void tg_put(const char* text) { tg_put(text, std::strlen(text)); }
 
-void tg_putline(const std::string& text) {
-    tg_put(text.data(), text.size());
-    tg_put("\r\n", 2);
-}
-
 // One formatted line of the help file (names and titles are short, so the
 // fixed lines always fit).
 template <class... A>
@@ -64,9 +59,10 @@ void tg_putf(const char* format, A... args) {
     tg_put(buf);
 }
 
-// A text line longer than tg_line holds, copied in pieces without its tag
-// marks; blanks at the end of what has come so far go out only once more
-// text follows them, since the line's trailing blanks are not part of it.
+// A text line, copied in pieces (tg_line, then whatever of the line it could
+// not hold) without its tag marks; blanks at the end of what has come so far
+// go out only once more text follows them, since the line's trailing blanks
+// are not part of it.
 class tg_linecopy {
 public:
     void feed(const char* text, std::size_t n) {
@@ -119,21 +115,11 @@ void tg_copy(const tg_page& g) {
         // holds the text the offsets were computed from.
         if (tg_getline() == 0) tg_error("error reading input file");
         if (tg_iscommand("$tag")) continue;
-        if (tg_linemore()) {
-            tg_linecopy copy;
-            copy.feed(tg_line.data(), tg_line.size());
-            tg_linerest([](void* c, const char* text, std::size_t n) { static_cast<tg_linecopy*>(c)->feed(text, n); },
-                        &copy);
-            tg_put("\r\n", 2);
-        } else {
-            if (tg_line.find(tg_tagmark) != std::string::npos) {
-                std::size_t out = 0;
-                for (const char c : tg_line)
-                    if (c != tg_tagmark) tg_line[out++] = c;
-                tg_line.resize(out);
-            }
-            tg_putline(tg_line);
-        }
+        tg_linecopy copy;
+        copy.feed(tg_line.data(), tg_line.size());
+        tg_linerest([](void* c, const char* text, std::size_t n) { static_cast<tg_linecopy*>(c)->feed(text, n); },
+                    &copy);
+        tg_put("\r\n", 2);
         ++done;
     }
 }

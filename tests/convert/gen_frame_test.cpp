@@ -14,6 +14,7 @@
 #include "convert_fixture.h"
 #include "gen.h"
 #include "runtime_hooks.h"
+#include "pg.h"
 #include "plat.h"
 #include "rg.h"
 #include "runtime.h"
@@ -31,18 +32,10 @@ const std::string pagegen_banner =
     "PAGEGEN V1.1(111) - PDF Input file conversion\n"
     "Provided as is, without warranty of any kind.\n";
 
-// recgen's own profile, and a profile with the two facilities of the page
-// language (raw lines and heap values).
+// recgen's own profile, and pagegen's, which has the two facilities of the
+// page language (raw lines and heap values).
 const gen_profile& recgen = rg_profile;
-const gen_profile pagegen = {
-    .banner = "PAGEGEN V1.1(111) - PDF Input file conversion",
-    .notice = gen_notice,
-    .usage = "Usage: pagegen <basename>",
-    .inext = ".p",
-    .outext = {".ph", ".pa", ".px", ".pi"},
-    .rawmode = true,
-    .getstr = true,
-};
+const gen_profile& pagegen = pg_profile();
 
 class frame : public testing::Test {
 protected:
