@@ -236,10 +236,14 @@ plat_key plat_key_read() {
     if (plat_hooks.key_read != nullptr) {
         k = plat_hooks.key_read();
     } else {
+        // A terminal takes the wait's mode before the prompt shows, so that
+        // an interrupt key pressed as soon as it appears is a key too.
+        const bool ended = input_ended && unread.empty();
+        const bool terminal = !ended && ::isatty(0) == 1 && enter_wait();
         plat_flush();
-        if (input_ended && unread.empty()) {
+        if (ended) {
             k = unknown_key;
-        } else if (::isatty(0) == 1 && enter_wait()) {
+        } else if (terminal) {
             k = read_terminal_key();
             leave_wait();
         } else {
