@@ -51,7 +51,8 @@ enum : std::uint16_t {
 constexpr std::uint16_t old_marks = t_error | t_errnone | t_fatal | t_warning | t_tlink | t_warnnone;
 constexpr std::uint16_t new_marks = t_cerror | t_cfatal | t_undefined | t_multiple | t_cwarning | t_tlink | t_warnnone;
 
-constexpr std::string_view proto_text = "Call to function with no prototype";
+// Known when compiling, so that the search for it in a line is unrolled.
+constexpr char proto_text[] = "Call to function with no prototype";
 
 constexpr std::uint8_t esc = 0x1B;
 constexpr std::uint8_t high_end = 138;  // LF with bit 7 set: a line end too
@@ -404,7 +405,7 @@ bool diag_sifter::judge(const std::uint8_t* line, std::size_t n, std::uint16_t m
         if (!verdict(m)) return false;
         m.old_accepted = m.now_accepted = true;
         if (verdict(m)) return true;  // no accepted text would help
-        if (holds(line, n, "Call to function with no prototype")) return false;
+        if (holds(line, n, proto_text)) return false;
         if (diag_accept.empty()) return true;
     }
     judge_->reset();

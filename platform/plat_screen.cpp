@@ -115,7 +115,6 @@ constexpr std::array<glyph_text, 256> glyph_table = [] {
     return t;
 }();
 
-
 void write_all(int fd, const char* p, std::size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
@@ -223,6 +222,13 @@ bool well_formed(const std::uint8_t* p, std::size_t n) {
     return true;
 }
 
+// The end of the printable ASCII from p[i] on (of n bytes). Such a byte is
+// its own UTF-8 and its own glyph, so a run of them goes out in one piece.
+std::size_t printable_end(const std::uint8_t* p, std::size_t i, std::size_t n) {
+    while (i < n && static_cast<std::uint8_t>(p[i] - 0x20) < 0x5F) ++i;
+    return i;
+}
+
 // Renders what the line buffer holds that can be rendered, deciding the
 // line's form first if it is not decided. ending: the line ends here (or
 // something must be shown now), so nothing is kept back.
@@ -230,19 +236,14 @@ void render_line(bool ending) {
     const std::size_t n = ready_bytes(ending);
     if (n == 0 && !ending) return;
     const std::uint8_t* p = line_buf;
-    // Printable ASCII is its own UTF-8 and its own glyph, and most lines are
-    // nothing else: the run it begins with goes out in one piece, and only
-    // what follows it is looked at for the line's form.
-    std::size_t i = 0;
-    while (i < n && static_cast<std::uint8_t>(p[i] - 0x20) < 0x5F) ++i;
-    if (form == line_form::open && n > 0)
-        form = well_formed(line_buf + i, n - i) ? line_form::utf8 : line_form::cp437;
-    if (i > 0) put(reinterpret_cast<const char*>(p), i);
-    while (i < n) {
-        // Printable ASCII is its own UTF-8 and its own glyph: taken as one piece.
-        std::size_t j = i;
-        while (j < n && static_cast<std::uint8_t>(p[j] - 0x20) < 0x5F) ++j;
-        if (j > i) {
+    // Most lines are nothing but printable ASCII: only what follows the run
+    // a line begins with is looked at for its form.
+    if (form == line_form::open && n > 0) {
+        const std::size_t i = printable_end(p, 0, n);
+        form = well_formed(p + i, n - i) ? line_form::utf8 : line_form::cp437;
+    }
+    for (std::size_t i = 0; i < n;) {
+        if (const std::size_t j = printable_end(p, i, n); j > i) {
             put(reinterpret_cast<const char*>(p + i), j - i);
             i = j;
             continue;

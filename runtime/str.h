@@ -3,7 +3,6 @@
 // never allocate and never print. Bytes compare as unsigned values.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -66,7 +65,6 @@ std::size_t str_findall(const std::uint8_t* p, const std::uint8_t* end, const st
 
 // Cursor status: the line is used up, or a quote is not closed.
 constexpr std::int16_t str_eol = 801;
-
 
 // ---- strings and memory ----------------------------------------------------
 
