@@ -162,18 +162,15 @@ int plat_output_start(plat_output* o) {
         o->handle = open_output(o->target, O_WRONLY | O_CLOEXEC);
         return o->handle < 0 ? -1 : 0;
     }
-    const int h = make_temporary(o);
-    if (h < 0) return -1;
+    o->handle = make_temporary(o);
+    if (o->handle < 0) return -1;
     // A regenerated file keeps the permissions it had.
-    if (o->existed && ::fchmod(h, static_cast<mode_t>(o->mode)) != 0) {
+    if (o->existed && ::fchmod(o->handle, static_cast<mode_t>(o->mode)) != 0) {
         const int error = errno;
-        ::close(h);
-        if (!o->temp.empty()) ::unlink(o->temp.c_str());
-        o->temp.clear();
+        plat_output_discard(o);
         errno = error;
         return -1;
     }
-    o->handle = h;
     return 0;
 }
 
