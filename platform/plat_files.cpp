@@ -5,7 +5,6 @@
 // directory that matches it ignoring ASCII case.
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>

@@ -83,12 +83,11 @@ bool can_link_unnamed() {
     return can;
 }
 
-int open_retrying(const char* path, int flags, mode_t mode) {
-    int h;
-    do {
-        h = ::open(path, flags, mode);
-    } while (h < 0 && errno == EINTR);
-    return h;
+// Opens as plat_open does (an interrupted open is tried again, a directory
+// is refused); the handle, or -1.
+int open_output(const std::string& path, int flags) {
+    struct stat st;
+    return plat_open_flags(path, flags, st);
 }
 
 // A new temporary for the output: unnamed where the file system can, else
@@ -96,13 +95,13 @@ int open_retrying(const char* path, int flags, mode_t mode) {
 int make_temporary(plat_output* o) {
     const std::string dir = dir_of(o->target);
     if (can_link_unnamed() && !plat_hooks.named_temporaries) {
-        const int h = open_retrying(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        const int h = open_output(dir, O_TMPFILE | O_WRONLY | O_CLOEXEC);
         if (h >= 0) return h;
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
     }
     for (unsigned n = 0;; ++n) {
         std::string name = hidden_name(o->target, n);
-        const int h = open_retrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int h = open_output(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
         if (h >= 0) {
             o->temp = std::move(name);
             return h;
@@ -160,21 +159,18 @@ int plat_output_find(const char* name, plat_output* o) {
 
 int plat_output_start(plat_output* o) {
     if (o->in_place) {
-        o->handle = open_retrying(o->target.c_str(), O_WRONLY | O_CLOEXEC, 0);
+        o->handle = open_output(o->target, O_WRONLY | O_CLOEXEC);
         return o->handle < 0 ? -1 : 0;
     }
-    const int h = make_temporary(o);
-    if (h < 0) return -1;
+    o->handle = make_temporary(o);
+    if (o->handle < 0) return -1;
     // A regenerated file keeps the permissions it had.
-    if (o->existed && ::fchmod(h, static_cast<mode_t>(o->mode)) != 0) {
+    if (o->existed && ::fchmod(o->handle, static_cast<mode_t>(o->mode)) != 0) {
         const int error = errno;
-        ::close(h);
-        if (!o->temp.empty()) ::unlink(o->temp.c_str());
-        o->temp.clear();
+        plat_output_discard(o);
         errno = error;
         return -1;
     }
-    o->handle = h;
     return 0;
 }
 

@@ -118,18 +118,13 @@ int out_create(const char* name) {
             errno = EEXIST;
             return -1;
         }
-    if (o->file.in_place) {
-        // A FIFO may wait for its reader: not while the signals are held.
-        if (plat_output_start(&o->file) != 0) return -1;
-        held h;
-        outputs.push_back(std::move(o));
-    } else {
-        // Made and listed in one step, so that no signal finds a temporary
-        // that is not on the list.
-        held h;
-        if (plat_output_start(&o->file) != 0) return -1;
-        outputs.push_back(std::move(o));
-    }
+    // A FIFO may wait for its reader: not while the signals are held. A
+    // temporary is made and listed in one step, so that no signal finds one
+    // that is not on the list.
+    if (o->file.in_place && plat_output_start(&o->file) != 0) return -1;
+    held h;
+    if (!o->file.in_place && plat_output_start(&o->file) != 0) return -1;
+    outputs.push_back(std::move(o));
     return static_cast<int>(outputs.size() - 1);
 }
 
