@@ -18,9 +18,6 @@ void plat_keyboard_atexit();
 // handler changes, nothing that is unsafe in a handler).
 void plat_keyboard_signal_restore();
 
-// Whether stderr is a terminal (decided once at start, or by a stand-in).
-bool plat_render_is_tty();
-
 // The byte whose glyph is this code point, searched among 0x80-0xFF only
 // (the characters a keyboard can type beyond ASCII); 0 when there is none.
 std::uint8_t plat_cp437_from_unicode(std::uint32_t code_point);

@@ -351,7 +351,6 @@ void plat_flush() {
 
 void plat_render_settle() { render_line(true); }
 
-bool plat_render_is_tty() { return tty; }
 void plat_render_set_tty(bool t) {
     tty = t;
     if (!tty) cr_pending = false;
