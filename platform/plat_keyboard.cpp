@@ -15,7 +15,6 @@
 // the next prompt shares standard input and must find the rest untouched.
 #include <cerrno>
 #include <csignal>
-#include <deque>
 
 #include <poll.h>
 #include <signal.h>
@@ -35,12 +34,27 @@ constexpr plat_key unknown_key{0, 0, 0};
 
 std::uint8_t last_shift = 0;
 bool input_ended = false;
-std::deque<std::uint8_t> unread;  // read from the descriptor, not yet used
 
 // How long the rest of an escape sequence may take before a lone ESC is
 // taken for the Esc key.
 constexpr int sequence_timeout_ms = 100;
 constexpr std::size_t longest_sequence = 32;
+
+// Bytes read from the descriptor but not yet used: the tail of a sequence
+// that was more than one key, or the byte read to see whether a key waits.
+// Never more than one sequence. Kept last byte first, so that the next one
+// to use is the top.
+struct unread_bytes {
+    std::uint8_t held[longest_sequence] = {};
+    std::size_t count = 0;
+
+    bool empty() const { return count == 0; }
+    void push(std::uint8_t b) {
+        if (count < longest_sequence) held[count++] = b;
+    }
+    std::uint8_t pop() { return held[--count]; }
+};
+unread_bytes unread;
 
 // ---- terminal mode for the wait ----------------------------------------------
 
@@ -133,8 +147,7 @@ void leave_wait() {
 // One byte from stdin: 1 read, 0 the input has ended (or failed).
 int read_byte(std::uint8_t* b) {
     if (!unread.empty()) {
-        *b = unread.front();
-        unread.pop_front();
+        *b = unread.pop();
         return 1;
     }
     for (;;) {
@@ -177,7 +190,7 @@ plat_key read_terminal_key() {
     }
     plat_key k;
     const std::size_t used = plat_term_translate(buf, n, &k);
-    for (std::size_t i = n; i > used; --i) unread.push_front(buf[i - 1]);
+    for (std::size_t i = n; i > used; --i) unread.push(buf[i - 1]);
     return k;
 }
 
@@ -213,7 +226,7 @@ bool stream_ready() {
         input_ended = true;
         return false;
     }
-    unread.push_back(b);
+    unread.push(b);  // nothing else is held here
     return true;
 }
 
@@ -265,5 +278,5 @@ void plat_keyboard_signal_restore() {
 void plat_keyboard_reset() {
     last_shift = 0;
     input_ended = false;
-    unread.clear();
+    unread.count = 0;
 }

@@ -18,10 +18,10 @@ namespace {
 
 std::int16_t hooks_installed = 0;
 
-std::vector<void (*)()>& resets() {
-    static std::vector<void (*)()> list;
-    return list;
-}
+// The registered resets, in the order of registration. Both are set before
+// any constructor runs.
+constinit const jmp_resetter* first_resetter = nullptr;
+constinit const jmp_resetter** resetter_end = &first_resetter;
 
 void frame_reset() {
     jmp_brkflag = 0;
@@ -160,8 +160,11 @@ std::vector<char*> jmp_positional(int argc, char** argv, int first) {
     return v;
 }
 
-jmp_resetter::jmp_resetter(void (*reset)()) { resets().push_back(reset); }
+jmp_resetter::jmp_resetter(void (*reset)()) : reset_(reset) {
+    *resetter_end = this;
+    resetter_end = &next_;
+}
 
 void jmp_reset() {
-    for (void (*reset)() : resets()) reset();
+    for (const jmp_resetter* r = first_resetter; r != nullptr; r = r->next_) r->reset_();
 }

@@ -112,8 +112,18 @@ std::vector<char*> jmp_positional(int argc, char** argv, int first);
 // jmp_reset runs them all, in the order of registration. A process that
 // runs more than one tool session (the tests) starts each with it.
 
-struct jmp_resetter {
+class jmp_resetter {
+public:
+    // Links itself at the end of the list: registering allocates nothing
+    // and calls nothing, so a tool's start pays almost nothing for it.
     explicit jmp_resetter(void (*reset)());
+    jmp_resetter(const jmp_resetter&) = delete;
+    jmp_resetter& operator=(const jmp_resetter&) = delete;
+
+private:
+    friend void jmp_reset();
+    void (*const reset_)();
+    mutable const jmp_resetter* next_ = nullptr;
 };
 void jmp_reset();
 

@@ -72,7 +72,7 @@ struct scan_table {
     scan_entry e[last_scan - first_scan + 1];
 };
 
-scan_table make_scan_table() {
+constexpr scan_table make_scan_table() {
     scan_table t{};
     auto set = [&t](int scan, std::uint16_t* base, int add) {
         t.e[scan - first_scan] = {base, static_cast<std::uint8_t>(add)};
@@ -109,7 +109,8 @@ scan_table make_scan_table() {
     return t;
 }
 
-const scan_table scan_codes = make_scan_table();
+// Built by the compiler: nothing runs at start to fill it.
+constexpr scan_table scan_codes = make_scan_table();
 
 }  // namespace
 
