@@ -124,8 +124,20 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pctools
         COMPONENT debian EXCLUDE_FROM_ALL)
 # The package is built from this tree, not uploaded to Debian: there is no
-# bug that asks for it, so its first changelog entry closes none.
-install(FILES cmake/debian/lintian-overrides RENAME pctools
+# bug that asks for it, so its first changelog entry closes none. Static
+# tools are meant: they start faster than a dynamically linked program, and
+# the build runs them hundreds of times (PCTOOLS_SHARED_RUNTIME links them
+# against the shared runtimes instead).
+if(PCTOOLS_RUNTIME_LINK STREQUAL "static")
+  set(PCTOOLS_STATIC_OVERRIDE "# The tools are static position-independent executables on purpose: they
+# start faster, and a build runs them many times. Having no NEEDED entries,
+# each is taken for a shared library without them.
+pctools: shared-library-lacks-prerequisites [usr/bin/*]")
+else()
+  set(PCTOOLS_STATIC_OVERRIDE "")
+endif()
+configure_file(cmake/debian/lintian-overrides.in ${CMAKE_CURRENT_BINARY_DIR}/debian/lintian-overrides @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/lintian-overrides RENAME pctools
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         COMPONENT debian EXCLUDE_FROM_ALL)
 
@@ -166,9 +178,9 @@ find_program(PCTOOLS_DPKG_SHLIBDEPS dpkg-shlibdeps)
 mark_as_advanced(PCTOOLS_DPKG_SHLIBDEPS)
 if(PCTOOLS_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-elseif(PCTOOLS_SHARED_CXX_RUNTIME)
+elseif(PCTOOLS_RUNTIME_LINK STREQUAL "shared")
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
-else()
+elseif(PCTOOLS_RUNTIME_LINK STREQUAL "static-c++")
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
 endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cmake (>= 3.20)")

@@ -22,6 +22,7 @@
 // also judged in parts where something must be shown before it ends (a key
 // wait, a child process, the end of the run, a cursor motion on a terminal);
 // its first part decides for the rest in the same way.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -260,7 +261,7 @@ void render_line(bool ending) {
         ++i;
     }
     // What waits for the rest of its character moves to the front.
-    std::memmove(line_buf, line_buf + n, line_len - n);
+    std::copy(line_buf + n, line_buf + line_len, line_buf);
     line_len -= n;
 }
 

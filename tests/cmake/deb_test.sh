@@ -1,20 +1,21 @@
 #!/bin/sh
-# deb_test.sh BUILD WORK LIST VERSION LICENSE SHARED_RUNTIME
+# deb_test.sh BUILD WORK LIST VERSION LICENSE RUNTIME_LINK
 # Makes the Debian package of the build with CPack and checks it:
 #  1. the files it holds are those of the install (installed_files.txt
 #     under /usr), less the licence file and plus the package's own
 #     copyright file, changelog and lintian overrides; every manual page is
 #     compressed; all of it is owned by root;
-#  2. its name and version (VERSION-1), and the libraries it depends on:
-#     libc6, and the shared C++ runtime only where the build links it
-#     (SHARED_RUNTIME ON);
+#  2. its name and version (VERSION-1), and the libraries it depends on,
+#     after how the tools take their runtimes (RUNTIME_LINK): none when
+#     both are linked in (static), libc6 alone when the C++ runtime is
+#     (static-c++), libc6 and the shared C++ runtime otherwise (shared);
 #  3. the copyright file is in the machine-readable format and holds the
 #     text of LICENSE; the changelog names this version and its maintainer;
 #  4. lintian finds no error and no warning (it is installed through apt-get
 #     when missing and this runs as root).
 # Skipped (77) where the Debian tools are missing or lintian cannot be had.
 set -u
-build=$1 work=$2 list=$3 version=$4 license=$5 shared=$6
+build=$1 work=$2 list=$3 version=$4 license=$5 link=$6
 command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null || exit 77
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -51,13 +52,16 @@ dpkg-deb -c "$deb" | awk '$2 != "root/root" { print; bad = 1 } END { exit bad }'
 [ "$(dpkg-deb -f "$deb" Package)" = pctools ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "package version is not $version-1"
 depends=$(dpkg-deb -f "$deb" Depends)
-echo "$depends" | grep -q "libc6" || fail "Depends ($depends) does not name libc6"
-for lib in libstdc++6 libgcc-s1; do
-  if [ "$shared" = ON ]; then
-    echo "$depends" | grep -q "$lib" || fail "Depends ($depends) does not name $lib"
-  else
-    echo "$depends" | grep -q "$lib" && fail "Depends ($depends) names $lib, which the tools hold"
-  fi
+case $link in
+  static) needed="" held="libc6 libstdc++6 libgcc-s1" ;;
+  static-c++) needed="libc6" held="libstdc++6 libgcc-s1" ;;
+  *) needed="libc6 libstdc++6 libgcc-s1" held="" ;;
+esac
+for lib in $needed; do
+  echo "$depends" | grep -q "$lib" || fail "Depends ($depends) does not name $lib"
+done
+for lib in $held; do
+  echo "$depends" | grep -q "$lib" && fail "Depends ($depends) names $lib, which the tools hold"
 done
 
 # 3. The copyright file and the changelog, as installed.

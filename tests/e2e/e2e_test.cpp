@@ -36,6 +36,10 @@ namespace {
 
 const fs::path golden_dir = GOLDEN_DIR;
 const fs::path tool_dir = TOOL_DIR;
+// The clock shim is preloaded, which a static tool does not take: a case
+// with a clock runs the tools of this directory, linked against the shared
+// runtimes from the same sources (it is tool_dir where the tools are so).
+const fs::path clocked_tool_dir = CLOCKED_TOOL_DIR;
 const char* const fakeclock_lib = FAKECLOCK_LIB;
 constexpr int timeout_seconds = 30;
 
@@ -187,7 +191,9 @@ private:
             if (!v.empty()) env.push_back(v);
         }
         const char* path = std::getenv("PATH");
-        env.push_back("PATH=" + tool_dir.string() + ":" + (path ? path : "/usr/bin:/bin"));
+        std::string dirs = tool_dir.string();
+        if (with_clock) dirs = clocked_tool_dir.string() + ":" + dirs;
+        env.push_back("PATH=" + dirs + ":" + (path ? path : "/usr/bin:/bin"));
         env.push_back("LC_ALL=C");
         env.push_back("TZ=UTC");
         std::string asan = "ASAN_OPTIONS=abort_on_error=0";
@@ -230,7 +236,8 @@ private:
                 ADD_FAILURE() << "empty cmd";
                 return r;
             }
-            fs::path bin = tool_dir / argv[0];
+            const bool clocked = fs::exists(dir_ / "clock");
+            fs::path bin = (clocked ? clocked_tool_dir : tool_dir) / argv[0];
             if (!fs::exists(bin)) {
                 ADD_FAILURE() << "no such tool binary: " << bin;
                 return r;
