@@ -187,10 +187,13 @@ void terminal_child() {
         type("\x7f", 1, 50);       // Backspace
         type("\x1b" "a", 2, 50);   // Alt-A
         type("\xc3\xa9", 2, 50);   // e acute
+        // A broken character: its lead byte alone, then what was read past
+        // it, in the order typed.
+        type("\xe2\x82" "ab", 4, 50);
         type("\x03", 1, 50);       // the interrupt key: a key, no break
         type("\r", 1, 50);         // Enter
     });
-    const std::uint16_t expected[] = {0x0B, 0x0A, 27, 'q', 0x89, 0xDC, 0xC2, 0x82, 3, 13};
+    const std::uint16_t expected[] = {0x0B, 0x0A, 27, 'q', 0x89, 0xDC, 0xC2, 0x82, 0xE2, 0x82, 'a', 'b', 3, 13};
     for (std::uint16_t want : expected) {
         const std::uint16_t got = key_wait();
         if (got != want) {
