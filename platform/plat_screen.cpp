@@ -261,6 +261,7 @@ void render_line(bool ending) {
         ++i;
     }
     // What waits for the rest of its character moves to the front.
+    if (n == 0) return;
     std::copy(line_buf + n, line_buf + line_len, line_buf);
     line_len -= n;
 }
