@@ -124,10 +124,8 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pctools
         COMPONENT debian EXCLUDE_FROM_ALL)
 # The package is built from this tree, not uploaded to Debian: there is no
-# bug that asks for it, so its first changelog entry closes none. Static
-# tools are meant: they start faster than a dynamically linked program, and
-# the build runs them hundreds of times (PCTOOLS_SHARED_RUNTIME links them
-# against the shared runtimes instead).
+# bug that asks for it, so its first changelog entry closes none. The
+# overrides of a static build also say why its tools are static.
 if(PCTOOLS_RUNTIME_LINK STREQUAL "static")
   set(PCTOOLS_STATIC_OVERRIDE "# The tools are static position-independent executables on purpose: they
 # start faster, and a build runs them many times. Having no NEEDED entries,

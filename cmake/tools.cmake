@@ -13,7 +13,6 @@
 # copy of them and update it in one place; the sanitizers need that too.
 # PCTOOLS_RUNTIME_LINK says which it is: static, static-c++ or shared.
 set(PCTOOLS_RUNTIME_LINK shared)
-set(pctools_runtime_link "")
 if(NOT PCTOOLS_SHARED_RUNTIME AND NOT PCTOOLS_SANITIZE
    AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   include(CheckCXXSourceRuns)
@@ -32,10 +31,8 @@ if(NOT PCTOOLS_SHARED_RUNTIME AND NOT PCTOOLS_SANITIZE
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
   if(PCTOOLS_STATIC_PIE_RUNS)
     set(PCTOOLS_RUNTIME_LINK static)
-    set(pctools_runtime_link -static-pie LINKER:--gc-sections)
   else()
     set(PCTOOLS_RUNTIME_LINK static-c++)
-    set(pctools_runtime_link -static-libstdc++ -static-libgcc LINKER:--gc-sections)
   endif()
 endif()
 
@@ -47,6 +44,10 @@ function(add_tool name)
   else()
     target_link_libraries(${name} PRIVATE runtime ${T_LIBS})
   endif()
-  target_link_options(${name} PRIVATE ${pctools_runtime_link})
+  if(PCTOOLS_RUNTIME_LINK STREQUAL "static")
+    target_link_options(${name} PRIVATE -static-pie LINKER:--gc-sections)
+  elseif(PCTOOLS_RUNTIME_LINK STREQUAL "static-c++")
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc LINKER:--gc-sections)
+  endif()
   set_property(GLOBAL APPEND PROPERTY PCTOOLS_TOOLS ${name})
 endfunction()

@@ -89,18 +89,22 @@ _pctools_options() {
     done
 }
 
+# _pctools_source_options OPTION...: for a tool that takes --source-name
+# FILE, any file as the value of "--source-name", else the options.
+_pctools_source_options() {
+    if [[ $_pctools_value == --source-name ]]; then
+        _pctools_files ""
+    elif [[ ${COMP_WORDS[COMP_CWORD]} != --source-name=* ]]; then
+        _pctools_options "$@"
+    fi
+}
+
 _pctools_converter() {  # _pctools_converter EXT
     COMPREPLY=()
     local opts=(--batch --line-directives --source-name= --help --version)
     _pctools_position "--source-name"
     case $_pctools_arg in
-        -1)
-            if [[ $_pctools_value == --source-name ]]; then
-                _pctools_files ""
-            elif [[ ${COMP_WORDS[COMP_CWORD]} != --source-name=* ]]; then
-                _pctools_options "${opts[@]}"
-            fi
-            ;;
+        -1) _pctools_source_options "${opts[@]}" ;;
         0) _pctools_bases ".$1" ;;
     esac
 }
@@ -113,13 +117,7 @@ _pctools_topicgen() {
     local opts=(--batch --source-name= --help --version)
     _pctools_position "--source-name"
     case $_pctools_arg in
-        -1)
-            if [[ $_pctools_value == --source-name ]]; then
-                _pctools_files ""
-            elif [[ ${COMP_WORDS[COMP_CWORD]} != --source-name=* ]]; then
-                _pctools_options "${opts[@]}"
-            fi
-            ;;
+        -1) _pctools_source_options "${opts[@]}" ;;
         0) _pctools_bases .hsc ;;
         1) _pctools_files "" ;;  # the help file to write
     esac
