@@ -32,37 +32,36 @@ build() {
   exec 3>&-
 }
 
+# failed WHAT PATTERN: the build failed by itself (it was not cut short)
+# and its transcript has a line that matches PATTERN; shows it otherwise.
+failed() {
+  ok=yes
+  if [ "$code" -eq 0 ] || [ "$code" -eq 124 ]; then
+    echo "FAILED: $1: the build ended with status $code"
+    ok=no
+  fi
+  if ! tr -d '\r' <"$work/log" | grep -q "$2"; then
+    echo "FAILED: $1: no line matching $2"
+    ok=no
+  fi
+  [ "$ok" = yes ] || { cat "$work/log"; status=1; }
+}
+
 # A definition error: the zip field gets an illegal type.
 sed 's/^zip\( *\)typ=st10/zip\1typ=xx10/' "$example" >"$work/src/cust.d"
 line=$(grep -n 'typ=xx10' "$work/src/cust.d" | cut -d: -f1)
 [ -n "$line" ] || { echo "FAILED: the example has no zip field to break"; exit 1; }
 build "$work/src/cust.d"
-if [ "$code" -eq 0 ] || [ "$code" -eq 124 ]; then
-  echo "FAILED: a broken definition: the build ended with status $code"
-  status=1
-fi
-if ! tr -d '\r' <"$work/log" | grep -q "^$work/src/cust\.d:$line: error: "; then
-  echo "FAILED: no \"$work/src/cust.d:$line: error:\" line"
-  status=1
-fi
+failed "a broken definition" "^$work/src/cust\.d:$line: error: "
 if grep -q 'Push any key' "$work/log"; then
   echo "FAILED: the build waited for a key"
   status=1
 fi
-[ "$status" -eq 0 ] || cat "$work/log"
 
 # A C error: the code section's last line names something undeclared.
 { cat "$example"; echo "int cust_broken = no_such_name;"; } >"$work/src/cust.d"
 line=$(wc -l <"$work/src/cust.d")
 build "$work/src/cust.d"
-if [ "$code" -eq 0 ] || [ "$code" -eq 124 ]; then
-  echo "FAILED: a C error: the build ended with status $code"
-  status=1
-fi
-if ! tr -d '\r' <"$work/log" | grep -q "^$work/src/cust\.d:$line:[0-9]*: error: .*no_such_name"; then
-  cat "$work/log"
-  echo "FAILED: the compiler did not report $work/src/cust.d:$line"
-  status=1
-fi
+failed "a C error" "^$work/src/cust\.d:$line:[0-9]*: error: .*no_such_name"
 rm -f "$work/keys"
 exit $status
