@@ -2,7 +2,9 @@
 # options_test.sh SOURCE WORK
 # The option names of earlier releases, given to a top-level configure, set
 # the PCTOOLS_ options (with a deprecation message) and leave no cache entry
-# of their own; a second configure without them keeps the values.
+# of their own; a second configure without them keeps the values. The old
+# PCTOOLS_SHARED_CXX_RUNTIME=ON sets PCTOOLS_SHARED_RUNTIME, and a tool built
+# so takes the C library shared.
 set -u
 src=$1 work=$2
 fail() { echo "FAIL: $*"; exit 1; }
@@ -21,4 +23,17 @@ check() {
 check "after the old names"
 cmake -S "$src" -B "$work" >"$work.log" 2>&1 || { cat "$work.log"; fail "second configure"; }
 check "after a second configure"
+
+shared=$work-shared
+rm -rf "$shared" || exit 1
+cmake -S "$src" -B "$shared" -DBUILD_TESTING=OFF -DPCTOOLS_EXAMPLES=OFF -DPCTOOLS_SHARED_CXX_RUNTIME=ON \
+  >"$shared.log" 2>&1 || { cat "$shared.log"; fail "configure with PCTOOLS_SHARED_CXX_RUNTIME"; }
+grep -q -- "-DPCTOOLS_SHARED_CXX_RUNTIME is deprecated; use -DPCTOOLS_SHARED_RUNTIME" "$shared.log" ||
+  fail "no deprecation message for PCTOOLS_SHARED_CXX_RUNTIME"
+grep -q "^PCTOOLS_SHARED_CXX_RUNTIME:" "$shared/CMakeCache.txt" && fail "the cache keeps PCTOOLS_SHARED_CXX_RUNTIME"
+grep -qx 'PCTOOLS_SHARED_RUNTIME:BOOL=ON' "$shared/CMakeCache.txt" || fail "PCTOOLS_SHARED_RUNTIME is not ON"
+cmake --build "$shared" --target blankfile >"$shared.log" 2>&1 || { cat "$shared.log"; fail "build blankfile"; }
+if command -v readelf >/dev/null; then
+  readelf -d "$shared/bin/blankfile" | grep -q 'NEEDED.*libc\.so' || fail "blankfile does not take the C library shared"
+fi
 echo "the old option names set the PCTOOLS_ options"
