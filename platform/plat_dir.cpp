@@ -56,7 +56,7 @@ bool read_all(plat_find* f, const std::string& where, std::uint8_t mask) {
         }
         std::sort(f->entries.begin(), f->entries.end(),
                   [](const plat_dirent& a, const plat_dirent& b) { return a.name < b.name; });
-        if (known) plat_lookup_store(where, before, names);
+        if (known) plat_lookup_store(where, before, std::move(names));
     } catch (const std::bad_alloc&) {
         ok = false;  // counted as a directory that cannot be read
     }
