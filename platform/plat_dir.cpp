@@ -39,9 +39,10 @@ void classify(const std::string& where, const dirent* e, plat_dirent* out) {
 // Reads the whole directory; the names also serve the case lookup, so that
 // the files of a scan are found without reading the directory again.
 bool read_all(plat_find* f, const std::string& where, std::uint8_t mask) {
+    const char* at = where.empty() ? "." : where.c_str();
     struct stat before;
-    const bool known = ::stat(where.empty() ? "." : where.c_str(), &before) == 0;
-    DIR* d = ::opendir(where.empty() ? "." : where.c_str());
+    const bool known = ::stat(at, &before) == 0;
+    DIR* d = ::opendir(at);
     if (d == nullptr) return false;
     bool ok = true;
     try {
@@ -56,7 +57,7 @@ bool read_all(plat_find* f, const std::string& where, std::uint8_t mask) {
         }
         std::sort(f->entries.begin(), f->entries.end(),
                   [](const plat_dirent& a, const plat_dirent& b) { return a.name < b.name; });
-        if (known) plat_lookup_store(where, before, names);
+        if (known) plat_lookup_store(where, before, std::move(names));
     } catch (const std::bad_alloc&) {
         ok = false;  // counted as a directory that cannot be read
     }

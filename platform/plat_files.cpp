@@ -10,9 +10,9 @@
 #include <vector>
 
 #include <dirent.h>
-#include <time.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "plat.h"
@@ -239,8 +239,8 @@ std::string resolve(const char* name, trust how) {
 
 std::string plat_resolve(const char* name) { return resolve(name, trust::disk); }
 
-void plat_lookup_store(const std::string& dir, const struct stat& before, const std::vector<std::string>& names) {
-    keep(dir, before, names);
+void plat_lookup_store(const std::string& dir, const struct stat& before, std::vector<std::string> names) {
+    keep(dir, before, std::move(names));
 }
 
 void plat_lookup_child_start() {

@@ -53,6 +53,7 @@ struct unread_bytes {
         if (count < longest_sequence) held[count++] = b;
     }
     std::uint8_t pop() { return held[--count]; }
+    void clear() { count = 0; }
 };
 unread_bytes unread;
 
@@ -197,9 +198,10 @@ plat_key read_terminal_key() {
 // One line is one key: its first byte (an empty line is Enter, as its LF
 // is), and the rest of the line, its LF included, is read and dropped. The
 // bytes after the line stay unread for the next wait or a child process.
+// Called only while the input has not ended or bytes are still held.
 plat_key read_stream_key() {
     std::uint8_t b;
-    if ((input_ended && unread.empty()) || read_byte(&b) == 0) {
+    if (read_byte(&b) == 0) {
         input_ended = true;
         return unknown_key;
     }
@@ -278,5 +280,5 @@ void plat_keyboard_signal_restore() {
 void plat_keyboard_reset() {
     last_shift = 0;
     input_ended = false;
-    unread.count = 0;
+    unread.clear();
 }

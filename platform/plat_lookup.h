@@ -23,7 +23,7 @@
 // The listing of a directory that was just read whole (dir: "" for the
 // current one, else ending in '/'; before: its status taken before the
 // read), so that the case lookup need not read it again.
-void plat_lookup_store(const std::string& dir, const struct stat& before, const std::vector<std::string>& names);
+void plat_lookup_store(const std::string& dir, const struct stat& before, std::vector<std::string> names);
 // Before and after a program runs: listings that are current before it
 // stay trusted for deletions afterwards.
 void plat_lookup_child_start();

@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 #include "plat.h"
-#include "plat_internal.h"
 #include "plat_lookup.h"
 
 extern char** environ;

@@ -129,6 +129,17 @@ TEST_F(Listings, ADirectoryIsReadOnceForManyNames) {
     EXPECT_EQ(plat_resolve("b.txt"), "b.txt") << "a name as given is always looked up itself";
 }
 
+TEST_F(Listings, AScanOfTheDirectoryServesTheLookup) {
+    make("a.txt");
+    age();
+    plat_find f;
+    ASSERT_EQ(plat_findfirst(&f, "", 0), 0);
+    // Added unseen after the scan: the look-up uses what the scan read.
+    change_unseen("b.txt");
+    EXPECT_EQ(plat_resolve("B.TXT"), "B.TXT");
+    EXPECT_EQ(plat_resolve("A.TXT"), "a.txt");
+}
+
 TEST_F(Listings, AChangeBehindTheLayersBackIsSeen) {
     make("a.txt");
     age();
