@@ -13,11 +13,11 @@
 
 #include "convert_fixture.h"
 #include "gen.h"
-#include "runtime_hooks.h"
 #include "pg.h"
 #include "plat.h"
 #include "rg.h"
 #include "runtime.h"
+#include "runtime_hooks.h"
 
 using namespace convert_test;
 using testing::Eq;
@@ -166,10 +166,6 @@ TEST_F(frame, successful_close_keeps_the_four_outputs) {
     EXPECT_EQ(transcript(), recgen_banner);
 }
 
-// Lines put together from pieces give the bytes that printf gives for the
-// same texts and numbers: pieces of every length from none to past the
-// short-copy sizes, numbers of every sign and width, lines that cross the
-// end of a block, and declarations into both declaration files.
 // A basename typed with the input extension (any letter case) is taken
 // without it, unless the name with the extension added again exists.
 TEST_F(frame, a_basename_typed_with_its_extension) {
@@ -221,6 +217,10 @@ TEST_F(frame, a_directive_never_splits_a_spliced_line) {
               "#line 1" + name + "#define M(a) a +   1 \\\n  + 2\n#line 4" + name + "int x = M(3);\n");
 }
 
+// Lines put together from pieces give the bytes that printf gives for the
+// same texts and numbers: pieces of every length from none to past the
+// short-copy sizes, numbers of every sign and width, lines that cross the
+// end of a block, and declarations into both declaration files.
 TEST_F(frame, pieces_give_the_bytes_of_the_formatted_text) {
     input("line\n");
     open();
