@@ -92,6 +92,33 @@ TEST_F(frame, not_one_argument_prints_usage_and_creates_nothing) {
     }
 }
 
+// An empty --source-name, in either form, is an option error: reported as
+// the usage error is (no banner under --batch), nothing read or created.
+TEST_F(frame, an_empty_source_name_is_refused) {
+    input("indexes\n");
+    const std::string refused = "? Invalid value for option --source-name\n";
+    struct row {
+        std::vector<std::string> words;
+        std::string shown;
+    } rows[] = {
+        {{"recgen", "--source-name=", base}, recgen_banner + refused},
+        {{"recgen", "--source-name", "", base}, recgen_banner + refused},
+        {{"recgen", "--batch", "--source-name=", base}, refused},
+    };
+    for (const row& r : rows) {
+        EXPECT_EXIT(
+            {
+                plat_test_transcript_at_exit();
+                jmp_init();
+                args a(r.words);
+                gen_main(recgen, a.argc(), a.data(), [] {});
+            },
+            ExitedWithCode(1), Eq(r.shown))
+            << r.words[1];
+        EXPECT_EQ(left(), std::set<std::string>{"t.d"});
+    }
+}
+
 TEST_F(frame, names_are_basename_plus_extensions_of_any_length) {
     base = (dir / std::string(200, 'n')).string() + ".v2";
     write_file(base + ".p", "x\n");
