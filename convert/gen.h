@@ -217,8 +217,13 @@ private:
 // (n at most 64 KiB); a write failure is reported as gen_printf reports it.
 char* gen_extend(gen_outfile out, std::size_t n);
 
+// The longest line that gen_put puts together in the output's room; a
+// longer one goes through gen_putlong. Far below a block (64 KiB), so that
+// a block written out to make room is always nearly full.
+constexpr std::size_t gen_putroom = 4096;
+
 // The pieces one after the other into one output, when together they are
-// longer than gen_put puts in place.
+// longer than gen_putroom.
 void gen_putlong(gen_outfile out, std::initializer_list<gen_piece> pieces);
 
 // Copies a piece into an output's room. Most pieces are a few bytes long,
@@ -248,7 +253,7 @@ void gen_putlong(gen_outfile out, std::initializer_list<gen_piece> pieces);
 [[gnu::always_inline]] inline void gen_put(gen_outfile out, std::initializer_list<gen_piece> pieces) {
     std::size_t total = 0;
     for (const gen_piece& p : pieces) total += p.size();
-    if (total > 4096) {
+    if (total > gen_putroom) {
         gen_putlong(out, pieces);
         return;
     }

@@ -222,7 +222,7 @@ T* jmp_append(std::deque<T>& list) {
 
 template <class F>
 jmp_optresult jmp_options(int argc, char** argv, std::span<const jmp_opt> opts, F&& take) {
-    jmp_optresult r;
+    const auto refused = [](std::string message) { return jmp_optresult{-1, std::move(message)}; };
     int i = 1;
     for (; i < argc; ++i) {
         const std::string word = argv[i];
@@ -238,11 +238,7 @@ jmp_optresult jmp_options(int argc, char** argv, std::span<const jmp_opt> opts, 
             const std::string name = word.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
             for (const jmp_opt& o : opts)
                 if (name == o.name) found = &o;
-            if (found == nullptr) {
-                r.error = "Unknown option --" + name;
-                r.first = -1;
-                return r;
-            }
+            if (found == nullptr) return refused("Unknown option --" + name);
             if (eq != std::string::npos) {
                 inline_value = true;
                 value = argv[i] + eq + 1;
@@ -256,23 +252,12 @@ jmp_optresult jmp_options(int argc, char** argv, std::span<const jmp_opt> opts, 
         }
         const std::string shown = std::string("--") + found->name;
         if (found->value && value == nullptr) {
-            if (i + 1 >= argc) {
-                r.error = "Option " + shown + " needs a value";
-                r.first = -1;
-                return r;
-            }
+            if (i + 1 >= argc) return refused("Option " + shown + " needs a value");
             value = argv[++i];
         } else if (!found->value && inline_value) {
-            r.error = "Option " + shown + " takes no value";
-            r.first = -1;
-            return r;
+            return refused("Option " + shown + " takes no value");
         }
-        if (!take(*found, value)) {
-            r.error = "Invalid value for option " + shown;
-            r.first = -1;
-            return r;
-        }
+        if (!take(*found, value)) return refused("Invalid value for option " + shown);
     }
-    r.first = i;
-    return r;
+    return jmp_optresult{i, {}};
 }

@@ -76,6 +76,14 @@ void listen() {
     (void)registered;
 }
 
+// Room for one more entry in a list that the handler walks. Growing the
+// list moves it, so that happens while the signals are held back too.
+template <class List>
+bool room_for_one(List& list) {
+    held h;
+    return jmp_try_uncounted([&] { list.reserve(list.size() + 1); });
+}
+
 bool drain(output& o) {
     const std::size_t n = o.count;
     o.count = 0;
@@ -103,7 +111,7 @@ int out_create(const char* name) {
     listen();
     auto o = std::unique_ptr<output>(new (std::nothrow) output);
     if (o) o->block.reset(new (std::nothrow) char[block_size]);
-    if (!o || !o->block || !jmp_try_uncounted([&] { outputs.reserve(outputs.size() + 1); })) {
+    if (!o || !o->block || !room_for_one(outputs)) {
         errno = ENOMEM;
         return -1;
     }
@@ -185,8 +193,7 @@ void out_track(const char* name) {
     if (!t || !jmp_try_uncounted([&] {
             t->name = name;
             t->path = plat_resolve_dir(name);
-            tracks.reserve(tracks.size() + 1);
-        }))
+        }) || !room_for_one(tracks))
         return;
     held h;
     tracks.push_back(std::move(t));
@@ -199,4 +206,5 @@ void out_untrack(const char* name) {
     if (it != tracks.end()) tracks.erase(it);
 }
 
+// Declared for tests only (tests/support/runtime_hooks.h): the outputs listed.
 std::size_t out_listed() { return outputs.size(); }

@@ -32,11 +32,13 @@ bool stops_at(const std::uint8_t* p, const std::uint8_t* end, const str_stops& s
 #if defined(__SSE2__)
 // The vector walk for one shape of stop set (so many single bytes, so many
 // pairs, the high bytes or not), so that the compiler keeps every pattern
-// in a register; it stops where fewer than a step's bytes are left, and
-// gives back how far it came.
+// in a register. It starts at the start of the search (the offsets it
+// stores count from there), stops where fewer than a step's bytes are
+// left, and gives back how far it came.
 template <int Bytes, int Pairs, bool High>
 const std::uint8_t* walk(const std::uint8_t* p, const std::uint8_t* end, const str_stops& s, std::size_t* at,
-                         std::size_t max, std::size_t& found, const std::uint8_t* start) {
+                         std::size_t max, std::size_t& found) {
+    const std::uint8_t* const start = p;
     constexpr std::ptrdiff_t step = Pairs > 0 ? 17 : 16;  // a pair reads one byte more
     __m128i one[Bytes > 0 ? Bytes : 1], first[Pairs > 0 ? Pairs : 1], second[Pairs > 0 ? Pairs : 1];
     for (int k = 0; k < Bytes; ++k) one[k] = _mm_set1_epi8(static_cast<char>(s.bytes[k]));
@@ -65,7 +67,7 @@ const std::uint8_t* walk(const std::uint8_t* p, const std::uint8_t* end, const s
 }
 
 using walker = const std::uint8_t* (*)(const std::uint8_t*, const std::uint8_t*, const str_stops&, std::size_t*,
-                                       std::size_t, std::size_t&, const std::uint8_t*);
+                                       std::size_t, std::size_t&);
 
 template <int Bytes, int... Pairs>
 constexpr std::array<walker, sizeof...(Pairs)> walkers_of(std::integer_sequence<int, Pairs...>, bool high) {
@@ -93,7 +95,7 @@ std::size_t str_findall(const std::uint8_t* p, const std::uint8_t* end, const st
     std::size_t found = 0;
     if (max == 0) return 0;
 #if defined(__SSE2__)
-    p = shapes[s.high ? 1 : 0][s.nbytes][s.npairs](p, end, s, at, max, found, start);
+    p = shapes[s.high ? 1 : 0][s.nbytes][s.npairs](p, end, s, at, max, found);
     if (found == max) return found;
 #endif
     for (; p < end; ++p) {

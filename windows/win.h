@@ -147,8 +147,8 @@ extern win_proc win_defptr;       // handler win_clsinit puts into a fresh class
 
 // ---- start and classes ----------------------------------------------------------
 
-// Called by jmp_init after the console: the default handler, the root class,
-// the root window.
+// The window system's start, which a tool's main hands to jmp_init (run
+// after the console): the default handler, the root class, the root window.
 void win_start();
 void win_clsinit(win_cls* cls);
 // 1 when it has just initialised the record, 0 (nothing changed) when the

@@ -13,11 +13,11 @@
 
 #include "convert_fixture.h"
 #include "gen.h"
-#include "runtime_hooks.h"
 #include "pg.h"
 #include "plat.h"
 #include "rg.h"
 #include "runtime.h"
+#include "runtime_hooks.h"
 
 using namespace convert_test;
 using testing::Eq;
@@ -88,6 +88,33 @@ TEST_F(frame, not_one_argument_prints_usage_and_creates_nothing) {
                 gen_open(a.argc(), a.data());
             },
             ExitedWithCode(1), Eq(recgen_banner + "Usage: recgen <basename>\n"));
+        EXPECT_EQ(left(), std::set<std::string>{"t.d"});
+    }
+}
+
+// An empty --source-name, in either form, is an option error: reported as
+// the usage error is (no banner under --batch), nothing read or created.
+TEST_F(frame, an_empty_source_name_is_refused) {
+    input("indexes\n");
+    const std::string refused = "? Invalid value for option --source-name\n";
+    struct row {
+        std::vector<std::string> words;
+        std::string shown;
+    } rows[] = {
+        {{"recgen", "--source-name=", base}, recgen_banner + refused},
+        {{"recgen", "--source-name", "", base}, recgen_banner + refused},
+        {{"recgen", "--batch", "--source-name=", base}, refused},
+    };
+    for (const row& r : rows) {
+        EXPECT_EXIT(
+            {
+                plat_test_transcript_at_exit();
+                jmp_init();
+                args a(r.words);
+                gen_main(recgen, a.argc(), a.data(), [] {});
+            },
+            ExitedWithCode(1), Eq(r.shown))
+            << r.words[1];
         EXPECT_EQ(left(), std::set<std::string>{"t.d"});
     }
 }
@@ -166,10 +193,6 @@ TEST_F(frame, successful_close_keeps_the_four_outputs) {
     EXPECT_EQ(transcript(), recgen_banner);
 }
 
-// Lines put together from pieces give the bytes that printf gives for the
-// same texts and numbers: pieces of every length from none to past the
-// short-copy sizes, numbers of every sign and width, lines that cross the
-// end of a block, and declarations into both declaration files.
 // A basename typed with the input extension (any letter case) is taken
 // without it, unless the name with the extension added again exists.
 TEST_F(frame, a_basename_typed_with_its_extension) {
@@ -221,6 +244,10 @@ TEST_F(frame, a_directive_never_splits_a_spliced_line) {
               "#line 1" + name + "#define M(a) a +   1 \\\n  + 2\n#line 4" + name + "int x = M(3);\n");
 }
 
+// Lines put together from pieces give the bytes that printf gives for the
+// same texts and numbers: pieces of every length from none to past the
+// short-copy sizes, numbers of every sign and width, lines that cross the
+// end of a block, and declarations into both declaration files.
 TEST_F(frame, pieces_give_the_bytes_of_the_formatted_text) {
     input("line\n");
     open();
