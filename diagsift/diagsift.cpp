@@ -16,7 +16,6 @@
 #include "diagsift.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -595,7 +594,7 @@ int diag_main(int argc, char** argv) {
     iol_clear(&in);
     if (iol_openr(&in, diag_file.c_str()) <= 0) {
         if (batch) {
-            const std::string reason = std::string("? Error opening file: ") + std::strerror(errno);
+            const std::string reason = std::string("? Error opening file: ") + plat_errtext();
             diag_fail(reason.c_str());
         }
         diag_fail("? Error opening file");
