@@ -106,13 +106,25 @@ void tg_say(const char* text) { plat_render_text(text, std::strlen(text)); }
 
 const std::string& tg_shownname() { return tg_srcname.empty() ? tg_inname : tg_srcname; }
 
+// The head of a --batch report: "FILE:LINE: error: ", or "FILE: error: "
+// when line is 0 (no line read).
+void tg_sayhead(std::int32_t line) {
+    tg_say(tg_shownname().c_str());
+    if (line != 0) {
+        char digits[12];
+        const char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+        tg_say(":");
+        plat_render_text(digits, static_cast<std::size_t>(end - digits));
+    }
+    tg_say(": error: ");
+}
+
 // A report made before any line is read: "? " and the message, or under
 // --batch "FILE: error: " and the message (with the system's reason when
 // one is given); exit status 1.
 [[noreturn]] void tg_fail(const char* message, const char* reason = nullptr) {
     if (!tg_batch) jmp_fatal((std::string("? ") + message).c_str());
-    tg_say(tg_shownname().c_str());
-    tg_say(": error: ");
+    tg_sayhead(0);
     tg_say(message);
     if (reason != nullptr) {
         tg_say(": ");
@@ -175,14 +187,7 @@ void tg_error(const char* message) {
     const auto first = static_cast<std::uint8_t>(message[0] >= 'a' && message[0] <= 'z' ? message[0] - 'a' + 'A'
                                                                                       : message[0]);
     if (tg_batch) {
-        tg_say(tg_shownname().c_str());
-        if (tg_srcline != 0) {
-            char digits[12];
-            const char* end = std::to_chars(digits, digits + sizeof digits, tg_srcline).ptr;
-            tg_say(":");
-            plat_render_text(digits, static_cast<std::size_t>(end - digits));
-        }
-        tg_say(": error: ");
+        tg_sayhead(tg_srcline);
         const char upper = static_cast<char>(first);
         plat_render_text(&upper, 1);
         tg_say(message + 1);
