@@ -16,7 +16,6 @@
 #include "diagsift.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -413,10 +412,19 @@ bool diag_sifter::judge(const std::uint8_t* line, std::size_t n, std::uint16_t m
     return judge_->bad();
 }
 
+// Counts the line ends among the bytes of the piece at d up to to, found a
+// batch at a time by the byte search.
 void diag_sifter::count_to(const std::uint8_t* d, std::size_t to) {
-    if (!count_lines_) return;
-    for (std::size_t i = counted_; i < to; ++i) ends_ += (d[i] == '\n' || d[i] == high_end) ? 1 : 0;
-    counted_ = std::max(counted_, to);
+    if (!count_lines_ || to <= counted_) return;
+    constexpr std::size_t batch = 256;
+    std::size_t at[batch];
+    for (const std::uint8_t* p = d + counted_;;) {
+        const std::size_t got = str_findall(p, d + to, end_stops, at, batch);
+        ends_ += static_cast<std::int64_t>(got);
+        if (got < batch) break;
+        p += at[got - 1] + 1;
+    }
+    counted_ = to;
 }
 
 void diag_sifter::report(const std::uint8_t* line, std::size_t n) {
@@ -595,7 +603,7 @@ int diag_main(int argc, char** argv) {
     iol_clear(&in);
     if (iol_openr(&in, diag_file.c_str()) <= 0) {
         if (batch) {
-            const std::string reason = std::string("? Error opening file: ") + std::strerror(errno);
+            const std::string reason = std::string("? Error opening file: ") + plat_errtext();
             diag_fail(reason.c_str());
         }
         diag_fail("? Error opening file");

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,56 @@ std::int64_t tg_passline();
 bool tg_seek(std::int64_t position);
 // Forgets every byte held for a source that is no longer open.
 void tg_linereset();
+
+// The text of the line read (tg_line, then whatever of it tg_line could not
+// hold) to sink in runs between its tag marks: sink.text(text, n) for
+// characters, sink.blanks(n) for blanks, sink.mark() for each mark. Blanks
+// at the end of what has come so far are held back until more text or a
+// mark follows them, since the line's trailing blanks are not part of it.
+template <class Sink>
+class tg_marksplit {
+public:
+    explicit tg_marksplit(Sink& sink) : sink_(sink) {}
+
+    void feed(const char* text, std::size_t n) {
+        for (;;) {
+            const void* m = std::memchr(text, tg_tagmark, n);
+            const std::size_t run = m == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(m) - text);
+            std::size_t k = run;
+            while (k > 0 && text[k - 1] == ' ') --k;
+            if (k == 0) {
+                blanks_ += run;
+            } else {
+                flush();
+                sink_.text(text, k);
+                blanks_ = run - k;
+            }
+            if (m == nullptr) return;
+            flush();  // a mark ends no line: the blanks before it are text
+            sink_.mark();
+            text += run + 1;
+            n -= run + 1;
+        }
+    }
+
+private:
+    void flush() {
+        if (blanks_ == 0) return;
+        sink_.blanks(blanks_);
+        blanks_ = 0;
+    }
+
+    Sink& sink_;
+    std::size_t blanks_ = 0;
+};
+
+template <class Sink>
+void tg_linetext(Sink& sink) {
+    tg_marksplit<Sink> split(sink);
+    split.feed(tg_line.data(), tg_line.size());
+    tg_linerest([](void* s, const char* text, std::size_t n) { static_cast<tg_marksplit<Sink>*>(s)->feed(text, n); },
+                &split);
+}
 
 // The error report: the source closed, the message and where it happened on
 // the console, then the help file abandoned (jmp_abort), exit status 1.

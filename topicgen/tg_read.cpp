@@ -106,13 +106,25 @@ void tg_say(const char* text) { plat_render_text(text, std::strlen(text)); }
 
 const std::string& tg_shownname() { return tg_srcname.empty() ? tg_inname : tg_srcname; }
 
+// The head of a --batch report: "FILE:LINE: error: ", or "FILE: error: "
+// when line is 0 (no line read).
+void tg_sayhead(std::int32_t line) {
+    tg_say(tg_shownname().c_str());
+    if (line != 0) {
+        char digits[12];
+        const char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+        tg_say(":");
+        plat_render_text(digits, static_cast<std::size_t>(end - digits));
+    }
+    tg_say(": error: ");
+}
+
 // A report made before any line is read: "? " and the message, or under
 // --batch "FILE: error: " and the message (with the system's reason when
 // one is given); exit status 1.
 [[noreturn]] void tg_fail(const char* message, const char* reason = nullptr) {
     if (!tg_batch) jmp_fatal((std::string("? ") + message).c_str());
-    tg_say(tg_shownname().c_str());
-    tg_say(": error: ");
+    tg_sayhead(0);
     tg_say(message);
     if (reason != nullptr) {
         tg_say(": ");
@@ -175,14 +187,7 @@ void tg_error(const char* message) {
     const auto first = static_cast<std::uint8_t>(message[0] >= 'a' && message[0] <= 'z' ? message[0] - 'a' + 'A'
                                                                                       : message[0]);
     if (tg_batch) {
-        tg_say(tg_shownname().c_str());
-        if (tg_srcline != 0) {
-            char digits[12];
-            const char* end = std::to_chars(digits, digits + sizeof digits, tg_srcline).ptr;
-            tg_say(":");
-            plat_render_text(digits, static_cast<std::size_t>(end - digits));
-        }
-        tg_say(": error: ");
+        tg_sayhead(tg_srcline);
         const char upper = static_cast<char>(first);
         plat_render_text(&upper, 1);
         tg_say(message + 1);
@@ -237,18 +242,6 @@ class tg_markscan {
 public:
     tg_markscan(tg_passage& p, tg_page& page) : p_(p), page_(page) {}
 
-    void feed(const char* text, std::size_t n) {
-        for (;;) {
-            const void* m = std::memchr(text, tg_tagmark, n);
-            const std::size_t run = m == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(m) - text);
-            chars(text, run);
-            if (m == nullptr) return;
-            mark();
-            text += run + 1;
-            n -= run + 1;
-        }
-    }
-
     // The length of the line without marks (its trailing blanks are not
     // part of it); a fault in the marks, or no memory, is reported here.
     std::int64_t finish() {
@@ -258,22 +251,11 @@ public:
         return out_;
     }
 
-private:
-    // Text between marks. Blanks at its end count only once more text follows.
-    void chars(const char* text, std::size_t n) {
-        std::size_t k = n;
-        while (k > 0 && text[k - 1] == ' ') --k;
-        if (k == 0) {
-            blanks_ += static_cast<std::int64_t>(n);
-            return;
-        }
-        out_ += blanks_ + static_cast<std::int64_t>(k);
-        blanks_ = static_cast<std::int64_t>(n - k);
-    }
-
+    // What tg_marksplit hands over.
+    void text(const char*, std::size_t n) { out_ += static_cast<std::int64_t>(n); }
+    void blanks(std::size_t n) { out_ += static_cast<std::int64_t>(n); }
+    // A mark opens a tag, or closes the one open.
     void mark() {
-        out_ += blanks_;
-        blanks_ = 0;
         if (fault_ != nullptr) return;
         if (!inside_) {
             inside_ = true;
@@ -300,10 +282,10 @@ private:
         page_.last_tag = p_.tag_count;
     }
 
+private:
     tg_passage& p_;
     tg_page& page_;
     std::int64_t out_ = 0;     // characters so far, the blanks held back not counted
-    std::int64_t blanks_ = 0;  // blanks that end the text so far
     bool inside_ = false;      // an opening mark is waiting for its close
     std::int64_t start_ = 0;   // where the text of that tag starts
     const char* fault_ = nullptr;
@@ -349,9 +331,7 @@ bool tg_page_read(tg_passage& p) {
         ++page->lines;
         if (page->lines > tg_maxlines) tg_error("page is more than 21 lines long");
         tg_markscan scan(p, *page);
-        scan.feed(tg_line.data(), tg_line.size());
-        tg_linerest([](void* s, const char* text, std::size_t n) { static_cast<tg_markscan*>(s)->feed(text, n); },
-                    &scan);
+        tg_linetext(scan);
         const std::int64_t len = scan.finish();
         page->bytes += len + 2;
         if (len > p.widest) p.widest = static_cast<std::uint32_t>(len);

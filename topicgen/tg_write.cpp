@@ -59,44 +59,19 @@ void tg_putf(const char* format, A... args) {
     tg_put(buf);
 }
 
-// A text line, copied in pieces (tg_line, then whatever of the line it could
-// not hold) without its tag marks; blanks at the end of what has come so far
-// go out only once more text follows them, since the line's trailing blanks
-// are not part of it.
-class tg_linecopy {
-public:
-    void feed(const char* text, std::size_t n) {
-        for (;;) {
-            const void* m = std::memchr(text, tg_tagmark, n);
-            const std::size_t run = m == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(m) - text);
-            std::size_t k = run;
-            while (k > 0 && text[k - 1] == ' ') --k;
-            if (k == 0) {
-                blanks_ += run;
-            } else {
-                put_blanks();
-                tg_put(text, k);
-                blanks_ = run - k;
-            }
-            if (m == nullptr) return;
-            put_blanks();  // a mark ends no line: the blanks before it are text
-            text += run + 1;
-            n -= run + 1;
+// A text line, copied without its tag marks.
+struct tg_linecopy {
+    void text(const char* t, std::size_t n) { tg_put(t, n); }
+    void blanks(std::size_t n) {
+        char run[256];
+        std::memset(run, ' ', sizeof run);
+        while (n > 0) {
+            const std::size_t k = n < sizeof run ? n : sizeof run;
+            tg_put(run, k);
+            n -= k;
         }
     }
-
-private:
-    void put_blanks() {
-        char blanks[256];
-        std::memset(blanks, ' ', sizeof blanks);
-        while (blanks_ > 0) {
-            const std::size_t k = blanks_ < sizeof blanks ? blanks_ : sizeof blanks;
-            tg_put(blanks, k);
-            blanks_ -= k;
-        }
-    }
-
-    std::size_t blanks_ = 0;
+    void mark() {}
 };
 
 // The text lines of one page, copied again from the help source.
@@ -116,9 +91,7 @@ void tg_copy(const tg_page& g) {
         if (tg_getline() == 0) tg_error("error reading input file");
         if (tg_iscommand("$tag")) continue;
         tg_linecopy copy;
-        copy.feed(tg_line.data(), tg_line.size());
-        tg_linerest([](void* c, const char* text, std::size_t n) { static_cast<tg_linecopy*>(c)->feed(text, n); },
-                    &copy);
+        tg_linetext(copy);
         tg_put("\r\n", 2);
         ++done;
     }

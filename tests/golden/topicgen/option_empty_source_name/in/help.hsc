@@ -1,0 +1,3 @@
+$a A
+text
+$end
