@@ -162,6 +162,9 @@ extern bool tg_checks;
 void tg_warnwide(std::int32_t line, std::int64_t width);
 void tg_warncut(std::int32_t line);
 void tg_warntwice(const tg_passage& p);
+// Before the reading pass of a conversion: its reports are kept, to be shown
+// in the order of their lines by tg_checkown (or before an error).
+void tg_checkstart();
 // After the reading pass of a conversion: every tag whose file word names
 // the help file being made (or its source) must name one of its passages.
 void tg_checkown();

@@ -79,6 +79,14 @@ void tg_warntwice(const tg_passage& p) {
     if (tg_checks) tg_twice(std::string_view(p.name, p.name_len), p.line);
 }
 
+void tg_checkstart() {
+    if (!tg_checks) return;
+    tg_collecting = true;
+    tg_collectfile = 0;
+    tg_checknames = {front_name()};
+    tg_seen.clear();
+}
+
 void tg_checkown() {
     if (!tg_checks) return;
     std::unordered_set<std::string_view> names;
@@ -95,6 +103,7 @@ void tg_checkown() {
                        "tag refers to passage " + tg_q(passage) + ", which " + tg_outname + " does not have");
         }
     }
+    tg_checkflush();
 }
 
 // ---- --check ------------------------------------------------------------------------

@@ -18,21 +18,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // Text as HTML: the markup characters escaped, a control byte as the glyph
-// the PC screen shows for it, a byte above 127 as the replacement character.
+// the PC screen shows for it, and so any byte above 127.
 void tg_esc(std::string& out, std::string_view text) {
-    static const char* const glyphs[32] = {
-        " ",  "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
-        "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼"};
     for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
         if (c == '&') out += "&amp;";
         else if (c == '<') out += "&lt;";
         else if (c == '>') out += "&gt;";
         else if (c == '"') out += "&quot;";
-        else if (b < 32) out += glyphs[b];
-        else if (b == 127) out += "⌂";
-        else if (b > 127) out += "\xEF\xBF\xBD";
-        else out += c;
+        else if (c == ' ') out += ' ';
+        else out += tg_hglyph(static_cast<std::uint8_t>(c));
     }
 }
 

@@ -173,6 +173,7 @@ int tg_main(int argc, char** argv) {
     tg_banners();
     tg_open(static_cast<int>(args.size()) - 1, args.data());
     tg_checks = front_warnshown() || tg_werror;
+    tg_checkstart();
     tg_read();
     tg_checkown();
     if (front_warnfailed()) {
