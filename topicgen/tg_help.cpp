@@ -71,13 +71,13 @@ public:
         }
         if (n < static_cast<std::size_t>(min))
             return walk_.bad(at_, std::string("expected ") + field + " of " + what_ + " (" + std::to_string(min) +
-                                      " or more digits)");
+                                      " or more digits), found " + found());
         at_ += n;
         return true;
     }
     bool word(std::string_view& w, const char* field) {
         const std::size_t end = std::min(s_.find(' ', at_), s_.size());
-        if (end == at_) return walk_.bad(at_, std::string("expected ") + field + " of " + what_);
+        if (end == at_) return walk_.bad(at_, std::string("expected ") + field + " of " + what_ + ", found " + found());
         w = s_.substr(at_, end - at_);
         at_ = end;
         return true;
@@ -87,11 +87,11 @@ public:
             ++at_;
             return true;
         }
-        return walk_.bad(at_, std::string("expected a blank and ") + next + " of " + what_);
+        return walk_.bad(at_, std::string("expected a blank and ") + next + " of " + what_ + ", found " + found());
     }
     bool end() {
         if (at_ == s_.size()) return true;
-        return walk_.bad(at_, std::string("expected the end of ") + what_);
+        return walk_.bad(at_, std::string("expected the end of ") + what_ + ", found " + found());
     }
     std::string_view rest() {
         const std::string_view r = s_.substr(at_);
@@ -100,6 +100,13 @@ public:
     }
 
 private:
+    // What stands where a field was expected: a few characters of it.
+    std::string found() const {
+        if (at_ >= s_.size()) return "the end of the line";
+        const std::string_view f = s_.substr(at_, 16);
+        return "\"" + std::string(f) + (s_.size() - at_ > 16 ? "...\"" : "\"");
+    }
+
     std::string_view s_;
     tg_hwalk& walk_;
     const char* what_;

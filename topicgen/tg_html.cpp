@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 
 #include "front.h"
 #include "plat.h"
@@ -89,13 +90,21 @@ public:
         out_ += "</style>\n</head>\n<body>\n<h1>";
         tg_esc(out_, name);
         out_ += "</h1>\n<nav>\n<ul>\n";
+        // A second passage of a name gets an anchor of its own ("_x2" comes
+        // from no name); a tag leads to the first, as the index finds it.
+        std::unordered_map<std::string_view, int> seen;
         for (const tg_hpassage& p : f.passages) {
-            out_ += "<li><a href=\"#" + tg_anchor(p.name) + "\">";
+            const int n = ++seen[p.name];
+            anchors_.push_back(tg_anchor(p.name) + (n > 1 ? "_x" + std::to_string(n) : ""));
+        }
+        for (std::size_t i = 0; i < f.passages.size(); ++i) {
+            const tg_hpassage& p = f.passages[i];
+            out_ += "<li><a href=\"#" + anchors_[i] + "\">";
             tg_esc(out_, p.title);
             out_ += "</a></li>\n";
         }
         out_ += "</ul>\n</nav>\n";
-        for (const tg_hpassage& p : f.passages) passage(p);
+        for (std::size_t i = 0; i < f.passages.size(); ++i) passage(f.passages[i], anchors_[i]);
         out_ += "</body>\n</html>\n";
         return std::move(out_);
     }
@@ -113,7 +122,7 @@ private:
                         "; that help file is not among those made into pages"};
     }
 
-    void passage(const tg_hpassage& p) {
+    void passage(const tg_hpassage& p, const std::string& anchor) {
         // The tags in the order of their places, taken line by line.
         std::vector<const tg_htag*> tags;
         for (const tg_htag& t : p.tags) tags.push_back(&t);
@@ -121,7 +130,7 @@ private:
             return a->page != b->page ? a->page < b->page : a->row != b->row ? a->row < b->row : a->column < b->column;
         });
         std::size_t next = 0;
-        out_ += "<section id=\"" + tg_anchor(p.name) + "\">\n<h2>";
+        out_ += "<section id=\"" + anchor + "\">\n<h2>";
         tg_esc(out_, p.title);
         out_ += "</h2>\n<p class=\"name\">";
         tg_esc(out_, p.name);
@@ -176,6 +185,7 @@ private:
     const std::vector<tg_hfile>& files_;
     std::size_t self_;
     std::string out_;
+    std::vector<std::string> anchors_;
 };
 
 }  // namespace
