@@ -91,13 +91,17 @@ void tg_checkown() {
     if (!tg_checks) return;
     std::unordered_set<std::string_view> names;
     for (const auto& p : tg_passages) names.insert(std::string_view(p->name, p->name_len));
+    // Whether a file word names this file, looked up once a word.
+    std::unordered_map<std::string_view, bool> own;
     for (const auto& p : tg_passages) {
         const char* words = p->tag_words.data();
         for (const tg_tag& t : p->tags) {
             const std::string_view file(words, t.file_len);
             const std::string_view passage(words + t.file_len, t.passage_len);
             words += t.file_len + t.passage_len;
-            if (!tg_hnames(file, tg_outname) && !tg_hnames(file, tg_inname)) continue;
+            const auto [at, fresh] = own.try_emplace(file, false);
+            if (fresh) at->second = tg_hnames(file, tg_outname) || tg_hnames(file, tg_inname);
+            if (!at->second) continue;
             if (names.count(passage) == 0)
                 tg_say(t.line, front_kind::warning,
                        "tag refers to passage " + tg_q(passage) + ", which " + tg_outname + " does not have");

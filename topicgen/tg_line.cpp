@@ -20,10 +20,6 @@ namespace {
 // they stay valid until the next operation on the stream.
 const std::uint8_t* tg_held = nullptr;
 std::size_t tg_heldn = 0;
-// Bytes of the line that are consumed but whose text is not handed out yet
-// (they lie within the stream's block, before tg_held).
-const std::uint8_t* tg_scan = nullptr;
-const std::uint8_t* tg_scanend = nullptr;
 char tg_cleared = '\0';  // a byte with bit 7 set, handed out without it
 bool tg_inline = false;  // a line is begun and its end not yet consumed
 bool tg_cut = false;     // its text has ended (CR, LF or NUL met); the rest is passed over
@@ -51,68 +47,73 @@ bool tg_fill() {
 constexpr str_stops line_ends = {{10, 138}, 2};
 constexpr str_stops text_stops = {{'\r', '\n', '\0'}, 3, {}, 0, true};
 
-// Consumes the next block of the current line, at most max bytes of it, and
-// leaves it to be scanned for text. False when the line was over already.
-bool tg_consume(std::size_t max) {
-    if (!tg_inline) return false;
-    if (!tg_fill()) {
-        tg_inline = false;
-        return false;
+// Consumes the rest of the current line, when its text has ended before it.
+void tg_passrest() {
+    while (tg_inline) {
+        if (!tg_fill()) {
+            tg_inline = false;
+            return;
+        }
+        const std::uint8_t* end = str_find(tg_held, tg_held + tg_heldn, line_ends);
+        const bool last = end != tg_held + tg_heldn;
+        const std::size_t n = last ? static_cast<std::size_t>(end - tg_held) + 1 : tg_heldn;
+        tg_held += n;
+        tg_heldn -= n;
+        tg_srcpos += static_cast<std::int64_t>(n);
+        if (last) tg_inline = false;
     }
-    std::size_t n = std::min(max, tg_heldn);
-    const std::uint8_t* p = tg_held;
-    const std::uint8_t* end = str_find(p, p + n, line_ends);
-    const bool last = end != p + n;
-    if (last) n = static_cast<std::size_t>(end - p) + 1;
+}
+
+// Consumes n held bytes of the line.
+void tg_take(std::size_t n) {
     tg_held += n;
     tg_heldn -= n;
     tg_srcpos += static_cast<std::int64_t>(n);
-    if (last) tg_inline = false;
-    if (!tg_cut) {
-        tg_scan = p;
-        tg_scanend = p + n;
-    }
-    return true;
 }
 
 // The next run of the line's text from the stream, consuming at most max
 // bytes for it: runs of plain bytes as they stand, a byte with bit 7 set
-// without it, up to the first CR, LF or NUL (bit 7 cleared first). False
-// when the text has ended.
+// without it, up to the first CR, LF or NUL (bit 7 cleared first). One scan
+// finds both where the text stops and where the line ends: LF stops the
+// text too, and byte 138 is one with bit 7 set. False when the text has
+// ended.
 bool tg_rawpiece(std::size_t max, std::string_view& piece) {
-    for (;;) {
-        if (tg_cut) return false;
-        if (tg_scan == tg_scanend) {
-            tg_scan = tg_scanend = nullptr;
-            if (!tg_consume(max)) return false;
-            continue;
-        }
-        const std::uint8_t* q = str_find(tg_scan, tg_scanend, text_stops);
-        if (q > tg_scan) {
-            piece = {reinterpret_cast<const char*>(tg_scan), static_cast<std::size_t>(q - tg_scan)};
-            tg_scan = q;
-            return true;
-        }
-        const char c = static_cast<char>(*q & 0x7F);
-        if (c == '\r' || c == '\n' || c == '\0') {
-            tg_cut = true;
-            tg_scan = tg_scanend = nullptr;
-            return false;
-        }
-        tg_cleared = c;
-        tg_scan = q + 1;
-        piece = {&tg_cleared, 1};
+    if (tg_cut || !tg_inline) return false;
+    if (!tg_fill()) {
+        tg_inline = false;
+        return false;
+    }
+    const std::uint8_t* p = tg_held;
+    const std::size_t limit = std::min(max, tg_heldn);
+    const std::uint8_t* q = str_find(p, p + limit, text_stops);
+    if (q > p) {
+        // The plain bytes before the stop (or the limit) first.
+        piece = {reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p)};
+        tg_take(static_cast<std::size_t>(q - p));
         return true;
     }
+    const std::uint8_t b = *q;
+    tg_take(1);
+    if (b == 10 || b == 138) {
+        tg_inline = false;  // the line's end, which ends its text too
+        tg_cut = true;
+        return false;
+    }
+    const char c = static_cast<char>(b & 0x7F);
+    if (c == '\r' || c == '\n' || c == '\0') {
+        tg_cut = true;  // the text has ended; the rest of the line is passed over
+        return false;
+    }
+    tg_cleared = c;
+    piece = {&tg_cleared, 1};
+    return true;
 }
 
 }  // namespace
 
 void tg_endline() {
-    tg_scan = tg_scanend = nullptr;
     tg_cut = true;  // nothing more of it is wanted
-    while (tg_consume(SIZE_MAX)) {
-    }
+    tg_passrest();
 }
 
 bool tg_nextpiece(std::string_view& piece) {
@@ -180,7 +181,6 @@ bool tg_seek(std::int64_t position) {
 void tg_linereset() {
     tg_held = nullptr;
     tg_heldn = 0;
-    tg_scan = tg_scanend = nullptr;
     tg_inline = false;
     tg_cut = false;
     tg_linegiven = true;

@@ -273,11 +273,14 @@ void tg_writefail() {
 }
 
 bool tg_iscommand(const char* word, const char** cursor) {
+    // The line's first word as the word reader takes it: the line begins
+    // with '$' (no blank, no quote), so the word runs to the first byte of
+    // 32 or less.
     if (tg_line.empty() || tg_line[0] != '$') return false;
-    char first[ips_defsize];
-    const char* p = tg_line.c_str();
-    if (ips_word(&p, first, sizeof first) != 0 || std::strcmp(first, word) != 0) return false;
-    if (cursor != nullptr) *cursor = p;
+    const std::size_t n = std::strlen(word);
+    if (tg_line.size() < n || tg_line.compare(0, n, word) != 0) return false;
+    if (tg_line.size() > n && static_cast<unsigned char>(tg_line[n]) > 0x20) return false;
+    if (cursor != nullptr) *cursor = tg_line.c_str() + n;
     return true;
 }
 
@@ -338,8 +341,8 @@ void tg_define(tg_passage& p, const char* cursor) {
     tg_tag& tag = p.tags[p.defined];
     char file[tg_filesize];
     char passage[tg_namesize];
-    if (ips_scan(&cursor, "w> w>", file, tg_filesize, passage, tg_namesize) != 0 || file[0] == '\0' ||
-        passage[0] == '\0')
+    if (ips_word(&cursor, file, tg_filesize) != 0 || ips_word(&cursor, passage, tg_namesize) != 0 ||
+        file[0] == '\0' || passage[0] == '\0')
         tg_error("bad passage names in tag");
     tg_noblank(file);
     tg_noblank(passage);
