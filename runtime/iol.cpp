@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "jmp.h"
+#include "mem.h"
 #include "plat.h"
 #include "str.h"
 
@@ -114,7 +114,7 @@ void make_ahead(const iol_file* f) {
     if (!a->data) return;
     a->owner = f;
     a->handle = f->handle;
-    jmp_try_uncounted([&] { aheads.push_back(std::move(a)); });
+    mem_try_uncounted([&] { aheads.push_back(std::move(a)); });
 }
 
 // The record's window becomes data[start, start + n).
