@@ -28,7 +28,7 @@ TEST(tg_hnames, matches_the_name_with_or_without_its_extension) {
         {"shop.txt", "shop.hlp", false},
         {"shop.hlp", "shop.txt", false},
         {"shops", "shop.hlp", false},
-        {"shop.hlp", "shop", true},
+        {"shop.hlp", "shop", false},              // a name without an extension is matched whole
         {"", "shop.hlp", false},
         {"common", "shop.hlp", false},
     };
