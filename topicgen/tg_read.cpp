@@ -1,5 +1,7 @@
-// topicgen: the command line and the files, the line reader, the error
-// report, and the reading pass that builds the passage list.
+// topicgen: the command line and the files, the error report, and the
+// reading pass that builds the passage list (the line reader it reads with
+// is tg_line.cpp; the runs of --check and --html are tg_check.cpp and
+// tg_html.cpp).
 #include <cstring>
 #include <span>
 #include <strings.h>
