@@ -86,7 +86,6 @@ const front_opt tg_opts[] = {
 
 // What the command line asks for besides a conversion.
 bool tg_checkrun = false;
-bool tg_werror = false;
 std::vector<std::string> tg_pagefiles;
 std::string tg_htmldir;
 
@@ -103,10 +102,7 @@ bool tg_take(void*, const front_opt& o, const char* value) {
         tg_checkrun = true;
         return true;
     }
-    if (front_warntake(o)) {
-        if (std::strcmp(o.name, "warnings-as-errors") == 0) tg_werror = true;
-        return true;
-    }
+    if (front_warntake(o)) return true;
     if (value[0] == '\0') return false;  // a value that names nothing
     if (std::strcmp(o.name, "pages") == 0) tg_pagefiles.emplace_back(value);
     else if (std::strcmp(o.name, "html") == 0) tg_htmldir = value;
@@ -120,7 +116,6 @@ std::vector<char*> tg_options(int argc, char** argv) {
     front_batch = false;
     tg_srcname.clear();
     tg_checkrun = false;
-    tg_werror = false;
     tg_pagefiles.clear();
     tg_htmldir.clear();
     const front_optresult r = front_options(argc, argv, tg_opts, tg_take, nullptr);
@@ -174,7 +169,7 @@ int tg_main(int argc, char** argv) {
     }
     tg_banners();
     tg_open(static_cast<int>(args.size()) - 1, args.data());
-    tg_checks = front_warnshown() || tg_werror;
+    tg_checks = front_warnshown() || front_warnerrors();
     tg_checkstart();
     tg_read();
     tg_checkown();
