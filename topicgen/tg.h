@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,7 @@ struct tg_passage {
     std::uint16_t most_lines;    // largest line count of its pages
     std::uint32_t widest;        // longest text line without marks
     std::int64_t offset;         // help file offset of its header line
+    std::int64_t fixed_len = -1; // bytes of its header and tag lines; -1 until laid out
     std::uint32_t defined;       // tags that have their $tag line so far
     std::int32_t line;           // source line of its header line
     std::vector<std::unique_ptr<tg_page>> pages;
@@ -111,6 +113,12 @@ void tg_open(int argc, char** argv);
 // read. False at the end of the source.
 constexpr std::size_t tg_keep = 65536;
 bool tg_getline();
+// Whether tg_line holds the whole text of the line read (as it does for
+// every line shorter than tg_keep): then its trailing blanks are gone,
+// nothing waits for tg_nextpiece beyond it, and marks (when given) gets the
+// places of its tag marks in tg_line, in order, as the scan that read the
+// line found them.
+bool tg_linewhole(std::span<const std::uint16_t>* marks = nullptr);
 // The pieces of the text of the line read, in turn: tg_line first, then
 // whatever of the line tg_line could not hold, straight from the stream. A
 // piece stays valid until the next call. False when the text is over.
@@ -150,7 +158,7 @@ bool tg_nextrun(tg_linerun& line, tg_run& run);
 
 // Whether the line read is a command line with this command word ("$page",
 // "$end", "$tag"); cursor (when given) is left after the word.
-bool tg_iscommand(const char* word, const char** cursor = nullptr);
+bool tg_iscommand(std::string_view word, const char** cursor = nullptr);
 
 // ---- checks ------------------------------------------------------------------------
 // The reading pass checks what the help run time would show badly: a text

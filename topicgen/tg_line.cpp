@@ -9,6 +9,7 @@
 // first CR, LF or NUL, without trailing blanks.
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "tg.h"
 #include "state.h"
@@ -25,6 +26,22 @@ bool tg_inline = false;  // a line is begun and its end not yet consumed
 bool tg_cut = false;     // its text has ended (CR, LF or NUL met); the rest is passed over
 bool tg_linegiven = false;  // tg_nextpiece has handed out tg_line
 
+// The stops (text_marks) found ahead in the bytes held, in order: one scan
+// over the held bytes finds those of many short lines at a time. Stops
+// before tg_held have been consumed by other means and are passed over;
+// there is no stop in the bytes before tg_scanned but those queued. A new
+// block of the stream, or a seek, empties the queue.
+constexpr std::size_t tg_queuecap = 64;
+const std::uint8_t* tg_queue[tg_queuecap];
+std::size_t tg_queued = 0;     // stops in the queue
+std::size_t tg_nextstop = 0;   // the first not yet used
+const std::uint8_t* tg_scanned = nullptr;
+
+void tg_queuereset() {
+    tg_queued = tg_nextstop = 0;
+    tg_scanned = nullptr;
+}
+
 const state_resetter tg_line_resetter(tg_linereset);
 
 // Whether the line read has more text than tg_line holds.
@@ -35,6 +52,7 @@ bool tg_linemore() { return tg_inline && !tg_cut; }
 // Makes sure bytes are held: false at the end of the source.
 bool tg_fill() {
     if (tg_heldn > 0) return true;
+    tg_queuereset();  // the stops found are those of the bytes before
     const std::int32_t n = iol_getblock(&tg_input, &tg_held);
     if (n < 0) tg_readfail();
     tg_heldn = static_cast<std::size_t>(n);
@@ -46,6 +64,15 @@ bool tg_fill() {
 // with bit 7 set.
 constexpr str_stops line_ends = {{10, 138}, 2};
 constexpr str_stops text_stops = {{'\r', '\n', '\0'}, 3, {}, 0, true};
+// The same with the tag mark: the scan of a line finds its marks and its
+// end together.
+constexpr str_stops text_marks = {{'\r', '\n', '\0', tg_tagmark}, 4, {}, 0, true};
+
+// Where the marks of the line read stand in tg_line, when it holds the
+// whole line (a whole line is shorter than tg_keep, so it holds fewer marks
+// than that).
+std::uint16_t tg_markat[tg_keep];
+std::size_t tg_nmarks = 0;
 
 // Consumes the rest of the current line, when its text has ended before it.
 void tg_passrest() {
@@ -109,11 +136,86 @@ bool tg_rawpiece(std::size_t max, std::string_view& piece) {
     return true;
 }
 
+// The next stop at or after tg_held among the bytes held, or the end of
+// them when there is none.
+const std::uint8_t* tg_stop() {
+    const std::uint8_t* const end = tg_held + tg_heldn;
+    for (;;) {
+        while (tg_nextstop < tg_queued && tg_queue[tg_nextstop] < tg_held) ++tg_nextstop;
+        if (tg_nextstop < tg_queued) return tg_queue[tg_nextstop];
+        const std::uint8_t* from = tg_scanned != nullptr && tg_scanned > tg_held ? tg_scanned : tg_held;
+        if (from >= end) return end;
+        std::size_t at[tg_queuecap];
+        const std::size_t found = str_findall(from, end, text_marks, at, tg_queuecap);
+        for (std::size_t i = 0; i < found; ++i) tg_queue[i] = from + at[i];
+        tg_queued = found;
+        tg_nextstop = 0;
+        tg_scanned = found == tg_queuecap ? tg_queue[found - 1] + 1 : end;
+        if (found == 0) return end;
+    }
+}
+
+// The line's text taken in one step, when the stop that ends it is a CR,
+// LF or NUL among the bytes held (within tg_keep), with the places of its
+// marks; false, with nothing consumed, when it is not.
+bool tg_quickline() {
+    const std::uint8_t* const p = tg_held;
+    const std::uint8_t* const limit = p + std::min(tg_keep, tg_heldn);
+    tg_nmarks = 0;
+    const std::uint8_t* q;
+    for (;;) {
+        q = tg_stop();
+        if (q >= limit || *q >= 0x80) return false;  // too far, or a byte to clear
+        ++tg_nextstop;
+        if (*q != tg_tagmark) break;
+        tg_markat[tg_nmarks++] = static_cast<std::uint16_t>(q - p);
+    }
+    const auto n = static_cast<std::size_t>(q - p);
+    // The room grows as the piece-by-piece reading grows it.
+    if (n > tg_line.capacity() && !mem_reserve(tg_line, std::max(2 * tg_line.capacity() + 128, n))) {
+        // The line is passed over whole before the report, as it was read.
+        tg_endline();
+        tg_error("out of memory");
+    }
+    tg_line.append(reinterpret_cast<const char*>(p), n);
+    // The line ends at its LF; a CR (or NUL) ends only its text, but a
+    // line feed right after the CR is the line's end (a DOS line).
+    std::size_t used = n + 1;
+    bool ends = *q == '\n';
+    if (!ends && used < tg_heldn && p[used] == '\n') {
+        ++used;
+        ends = true;
+    }
+    tg_take(used);
+    tg_cut = true;
+    if (ends) tg_inline = false;
+    while (!tg_line.empty() && tg_line.back() == ' ') tg_line.pop_back();
+    return true;
+}
+
+// The places of the marks of a whole line read piece by piece.
+void tg_findmarks() {
+    tg_nmarks = 0;
+    const char* const s = tg_line.data();
+    for (std::size_t k = 0; k < tg_line.size(); ++k) {
+        const void* m = std::memchr(s + k, tg_tagmark, tg_line.size() - k);
+        if (m == nullptr) break;
+        k = static_cast<std::size_t>(static_cast<const char*>(m) - s);
+        tg_markat[tg_nmarks++] = static_cast<std::uint16_t>(k);
+    }
+}
+
 }  // namespace
 
 void tg_endline() {
     tg_cut = true;  // nothing more of it is wanted
     tg_passrest();
+}
+
+bool tg_linewhole(std::span<const std::uint16_t>* marks) {
+    if (tg_linemore()) return false;
+    if (marks != nullptr) *marks = {tg_markat, tg_nmarks};
+    return true;
 }
 
 bool tg_nextpiece(std::string_view& piece) {
@@ -139,6 +241,10 @@ bool tg_getline() {
     tg_inline = true;
     tg_cut = false;
     tg_linegiven = false;
+    // Most lines stand whole in the bytes held, and nothing in their text
+    // has bit 7 set: one scan finds the CR, LF or NUL that ends the text,
+    // and the text is taken in one copy.
+    if (tg_quickline()) return true;
     bool nomem = false;
     std::string_view piece;
     while (tg_line.size() < tg_keep && tg_rawpiece(tg_keep - tg_line.size(), piece)) {
@@ -158,6 +264,7 @@ bool tg_getline() {
     }
     if (!tg_linemore()) {
         while (!tg_line.empty() && tg_line.back() == ' ') tg_line.pop_back();
+        tg_findmarks();
     }
     return true;
 }
@@ -179,6 +286,7 @@ bool tg_seek(std::int64_t position) {
 }
 
 void tg_linereset() {
+    tg_queuereset();
     tg_held = nullptr;
     tg_heldn = 0;
     tg_inline = false;

@@ -57,8 +57,8 @@ namespace {
 [[noreturn]] void tg_nomem() { tg_error("out of memory"); }
 
 // A name or word that holds a blank is refused (only a quoted one can).
-void tg_noblank(const char* text) {
-    if (std::strchr(text, ' ') != nullptr) tg_error("file or passage name contains a blank");
+void tg_noblank(const char* text, std::size_t n) {
+    if (std::memchr(text, ' ', n) != nullptr) tg_error("file or passage name contains a blank");
 }
 
 void tg_reset() {
@@ -269,12 +269,11 @@ void tg_writefail() {
     tg_fail("Error writing output file");
 }
 
-bool tg_iscommand(const char* word, const char** cursor) {
+bool tg_iscommand(std::string_view word, const char** cursor) {
     // The line's first word as the word reader takes it: the line begins
     // with '$' (no blank, no quote), so the word runs to the first byte of
     // 32 or less.
-    if (tg_line.empty() || tg_line[0] != '$') return false;
-    const std::size_t n = std::strlen(word);
+    const std::size_t n = word.size();
     if (tg_line.size() < n || tg_line.compare(0, n, word) != 0) return false;
     if (tg_line.size() > n && static_cast<unsigned char>(tg_line[n]) > 0x20) return false;
     if (cursor != nullptr) *cursor = tg_line.c_str() + n;
@@ -283,53 +282,75 @@ bool tg_iscommand(const char* word, const char** cursor) {
 
 namespace {
 
-// The tag marks of a text line, met run by run: each pair becomes a tag of
-// the passage, and the length of the line without its marks comes out. The
-// line is checked whole before a failure to make a tag record is reported,
-// so that a fault in the marks is reported first, with the line as it was
-// read.
+// The tag marks of a text line: each pair becomes a tag of the passage,
+// and the length of the line without its marks comes out. The line is
+// checked whole before a failure to make a tag record is reported, so that
+// a fault in the marks is reported first, with the line as it was read.
+class tg_marks {
+public:
+    tg_marks(tg_passage& p, tg_page& page) : p_(p), page_(page) {}
+
+    // A mark after out characters of the line: it opens a tag, or closes
+    // the one open.
+    void mark(std::int64_t out) {
+        if (fault_ != nullptr) return;
+        if (!inside_) {
+            inside_ = true;
+            start_ = out;
+            return;
+        }
+        inside_ = false;
+        if (out == start_) {
+            fault_ = "zero length tag";
+            return;
+        }
+        if (nomem_) return;
+        if (!tg_room(p_.tags, 1)) {
+            nomem_ = true;
+            return;
+        }
+        ++p_.tag_count;
+        tg_tag& tag = p_.tags.emplace_back();
+        tag.row = static_cast<std::uint8_t>(page_.lines);
+        tag.column = static_cast<std::uint32_t>(start_ + 1);
+        tag.length = static_cast<std::uint32_t>(out - start_);
+        if (page_.first_tag == 0) page_.first_tag = p_.tag_count;
+        page_.last_tag = p_.tag_count;
+    }
+
+    // The line has ended after out characters.
+    std::int64_t end(std::int64_t out) {
+        if (fault_ == nullptr && inside_) fault_ = "ending tag mark not found";
+        if (fault_ != nullptr) tg_error(fault_);
+        if (nomem_) tg_nomem();
+        return out;
+    }
+
+private:
+    tg_passage& p_;
+    tg_page& page_;
+    bool inside_ = false;      // an opening mark is waiting for its close
+    std::int64_t start_ = 0;   // where the text of that tag starts
+    const char* fault_ = nullptr;
+    bool nomem_ = false;
+};
+
 std::int64_t tg_markscan(tg_passage& p, tg_page& page) {
-    std::int64_t out = 0;      // characters so far, the blanks held back not counted
-    bool inside = false;       // an opening mark is waiting for its close
-    std::int64_t start = 0;    // where the text of that tag starts
-    const char* fault = nullptr;
-    bool nomem = false;
+    tg_marks marks(p, page);
+    std::int64_t out = 0;  // characters so far, blanks held back not counted
+    if (std::span<const std::uint16_t> at; tg_linewhole(&at)) {
+        // The trailing blanks are gone already: every character but the
+        // marks counts, and the i-th mark has i marks before it.
+        for (std::size_t i = 0; i < at.size(); ++i) marks.mark(static_cast<std::int64_t>(at[i] - i));
+        return marks.end(static_cast<std::int64_t>(tg_line.size() - at.size()));
+    }
     tg_linerun line;
     tg_run run{};
     while (tg_nextrun(line, run)) {
-        if (run.kind != tg_runkind::mark) {
-            out += static_cast<std::int64_t>(run.n);
-            continue;
-        }
-        // A mark opens a tag, or closes the one open.
-        if (fault != nullptr) continue;
-        if (!inside) {
-            inside = true;
-            start = out;
-            continue;
-        }
-        inside = false;
-        if (out == start) {
-            fault = "zero length tag";
-            continue;
-        }
-        if (nomem) continue;
-        if (!tg_room(p.tags, 1)) {
-            nomem = true;
-            continue;
-        }
-        ++p.tag_count;
-        tg_tag& tag = p.tags.emplace_back();
-        tag.row = static_cast<std::uint8_t>(page.lines);
-        tag.column = static_cast<std::uint32_t>(start + 1);
-        tag.length = static_cast<std::uint32_t>(out - start);
-        if (page.first_tag == 0) page.first_tag = p.tag_count;
-        page.last_tag = p.tag_count;
+        if (run.kind == tg_runkind::mark) marks.mark(out);
+        else out += static_cast<std::int64_t>(run.n);
     }
-    if (fault == nullptr && inside) fault = "ending tag mark not found";
-    if (fault != nullptr) tg_error(fault);
-    if (nomem) tg_nomem();
-    return out;
+    return marks.end(out);
 }
 
 // A $tag line: the first tag of the passage still waiting gets its words.
@@ -341,10 +362,10 @@ void tg_define(tg_passage& p, const char* cursor) {
     if (ips_word(&cursor, file, tg_filesize) != 0 || ips_word(&cursor, passage, tg_namesize) != 0 ||
         file[0] == '\0' || passage[0] == '\0')
         tg_error("bad passage names in tag");
-    tg_noblank(file);
-    tg_noblank(passage);
     const std::size_t flen = std::strlen(file);
     const std::size_t plen = std::strlen(passage);
+    tg_noblank(file, flen);
+    tg_noblank(passage, plen);
     if (!tg_room(p.tag_words, flen + plen)) tg_nomem();
     p.tag_words.append(file, flen);
     p.tag_words.append(passage, plen);
@@ -399,8 +420,8 @@ void tg_read() {
         const char* cursor = tg_line.c_str() + 1;
         if (ips_word(&cursor, p->name, tg_namesize) != 0 || p->name[0] == '\0')
             tg_error("missing passage name");
-        tg_noblank(p->name);
         p->name_len = static_cast<std::uint16_t>(std::strlen(p->name));
+        tg_noblank(p->name, p->name_len);
         p->line = tg_srcline;
         tg_namesum += p->name_len;
         std::strcpy(tg_curname, p->name);

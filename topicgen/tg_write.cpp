@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "tg.h"
 #include "state.h"
@@ -15,12 +16,18 @@ namespace {
 
 std::int64_t tg_written = 0;  // bytes of the help file written so far
 
+// The most bytes out_extend hands out at once (a block of the output).
+constexpr std::size_t tg_extendmax = 65536;
+
 // How far ahead a page may start for the lines before it to be read over
 // instead of seeking to it.
 constexpr std::int64_t tg_skipmax = 4096;
 
 // Digits printed for a number in a field of at least min digits.
 std::int64_t tg_digits(std::int64_t value, int min) {
+    // Most numbers of a help file (rows, columns, lengths, counts) are
+    // below 100, in a field of two.
+    if (value < 100 && min == 2) return 2;
     int d = 1;
     for (std::int64_t v = value; v >= 10; v /= 10) ++d;
     return d > min ? d : min;
@@ -58,6 +65,12 @@ char* tg_putline(std::int64_t n) {
 
 // A number with at least min digits (leading zeros), then one byte after it.
 char* tg_num(char* at, std::int64_t value, int min, char after) {
+    if (value < 100 && min == 2) {
+        at[0] = static_cast<char>('0' + value / 10);
+        at[1] = static_cast<char>('0' + value % 10);
+        at[2] = after;
+        return at + 3;
+    }
     const int d = static_cast<int>(tg_digits(value, min));
     for (int i = d - 1; i >= 0; --i) {
         at[i] = static_cast<char>('0' + value % 10);
@@ -105,7 +118,27 @@ void tg_copy(const tg_page& g) {
         // holds the text the offsets were computed from.
         if (!tg_getline()) tg_error("error reading input file");
         if (tg_iscommand("$tag")) continue;
+        ++done;
         // The line without its tag marks.
+        if (std::span<const std::uint16_t> marks; tg_linewhole(&marks)) {
+            // Its trailing blanks are gone already: the text between the
+            // marks, put together in the help file's room.
+            const std::size_t n = tg_line.size() - marks.size() + 2;
+            if (n <= tg_extendmax) {
+                char* to = tg_putline(static_cast<std::int64_t>(n));
+                std::size_t from = 0;
+                for (const std::uint16_t m : marks) {
+                    std::memcpy(to, tg_line.data() + from, m - from);
+                    to += m - from;
+                    from = m + 1u;
+                }
+                std::memcpy(to, tg_line.data() + from, tg_line.size() - from);
+                to += tg_line.size() - from;
+                to[0] = '\r';
+                to[1] = '\n';
+                continue;
+            }
+        }
         tg_linerun line;
         tg_run run{};
         while (tg_nextrun(line, run)) {
@@ -120,7 +153,6 @@ void tg_copy(const tg_page& g) {
             }
         }
         tg_put("\r\n", 2);
-        ++done;
     }
 }
 
@@ -137,10 +169,16 @@ std::int64_t tg_layout() {
         for (const auto& p : tg_passages) {
             if (p->offset != at) moved = true;
             p->offset = at;
-            at += tg_header_len(*p);
+            // The header and the tag lines hold no offset: their length is
+            // the same in every round.
+            if (p->fixed_len < 0) {
+                p->fixed_len = tg_header_len(*p);
+                tg_tagpages pages(*p);
+                for (std::uint32_t i = 0; i < p->tag_count; ++i)
+                    p->fixed_len += tg_tagline_len(p->tags[i], pages.page(i + 1));
+            }
+            at += p->fixed_len;
             for (const auto& g : p->pages) at += tg_pageline_len(*g);
-            tg_tagpages pages(*p);
-            for (std::uint32_t i = 0; i < p->tag_count; ++i) at += tg_tagline_len(p->tags[i], pages.page(i + 1));
             for (const auto& g : p->pages) {
                 if (g->offset != at) moved = true;
                 g->offset = at;
