@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---- start -------------------------------------------------------------
@@ -67,6 +68,52 @@ void plat_render_motion(plat_motion m);     // BS, VT, FF that moved the cursor
 // process and every exit (the exit paths are covered by plat_start).
 void plat_flush();
 
+// The character the PC screen shows for a byte (code page 437, NUL as a
+// blank) as UTF-8: the one table behind every rendering of screen text.
+std::string_view plat_glyph_utf8(std::uint8_t byte);
+
+// ---- the screen shown on a terminal ------------------------------------------
+// A program that owns the whole terminal (a viewer) shows the in-memory
+// screen there itself, and a tool can write a picture of it to standard
+// output. A cell's character is its glyph (plat_glyph_utf8); its attribute
+// becomes SGR colours: the low nibble the foreground (bit 3 the bright half
+// of the 16 colours), bits 4-6 the background, bit 7 blinking. A colour
+// sequence goes out where the attribute changes, and every row starts with
+// one and ends with the colours reset.
+
+// Whether standard input and standard output are both terminals.
+bool plat_show_isterminal();
+
+// Takes the terminal over: its alternate screen, cleared, the cursor
+// hidden. It is given back (the alternate screen left, colours reset, the
+// cursor shown) by plat_show_end and on every way out: the end of the run
+// and a termination signal.
+void plat_show_begin();
+void plat_show_end();
+
+// A rectangle of the screen's cells, rows and columns from 0; rendering
+// cuts it to the screen.
+struct plat_area {
+    int top = 0;
+    int left = 0;
+    int rows = plat_rows;
+    int cols = plat_cols;
+};
+
+// How rendered rows are laid out: as lines, each ended by a line feed (for
+// standard output, a file, a pager), or placed on the terminal's screen,
+// each after a cursor move to its first cell.
+enum class plat_rowform { lines, placed };
+
+// Appends the cells of area of a screen of plat_rows x plat_cols two-byte
+// cells (character, attribute; plat_screen() or a copy) to out, as UTF-8
+// with SGR colours.
+void plat_show_render(const std::uint8_t* cells, std::string& out, const plat_area& area = {},
+                      plat_rowform form = plat_rowform::lines);
+
+// Shows the whole screen of cells on the terminal taken over.
+void plat_show_paint(const std::uint8_t* cells);
+
 // ---- keyboard --------------------------------------------------------------
 
 // One PC keystroke.
@@ -109,7 +156,7 @@ void plat_break_note();
 // first the running child's process group is ended (plat_child_group), the
 // termination duty runs (the output module deletes what a failed run must
 // not leave) and the terminal is put back if a key wait had changed its
-// mode. A signal the tool was
+// mode or a viewer had taken it over. A signal the tool was
 // started with ignored (nohup) stays ignored. SIGXFSZ does not end a tool: a
 // write beyond the file size limit (ulimit -f) fails, as on a full disk.
 // Installed by jmp_init; the dispositions stay until the process ends.

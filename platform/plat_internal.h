@@ -18,6 +18,12 @@ void plat_keyboard_atexit();
 // handler changes, nothing that is unsafe in a handler).
 void plat_keyboard_signal_restore();
 
+// Exit-path duties of the screen shown on the terminal (plat_show.cpp):
+// give the terminal back if it is taken over. The signal form only writes
+// the sequence that gives it back.
+void plat_show_atexit();
+void plat_show_signal_restore();
+
 // The byte whose glyph is this code point, searched among 0x80-0xFF only
 // (the characters a keyboard can type beyond ASCII); 0 when there is none.
 std::uint8_t plat_cp437_from_unicode(std::uint32_t code_point);

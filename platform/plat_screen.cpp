@@ -358,6 +358,8 @@ void plat_render_set_tty(bool t) {
     if (!tty) cr_pending = false;
 }
 
+std::string_view plat_glyph_utf8(std::uint8_t byte) { return {glyph_table[byte].bytes, glyph_table[byte].size}; }
+
 std::uint8_t plat_cp437_from_unicode(std::uint32_t code_point) {
     for (int b = 0x80; b < 0x100; ++b)
         if (cp437[b] == code_point) return static_cast<std::uint8_t>(b);

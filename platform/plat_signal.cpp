@@ -4,7 +4,7 @@
 // ends by that signal, so that whoever started it sees what happened; but
 // first the running child's process group is ended, the termination duty
 // deletes what the run must not leave, and the terminal is put back if a key
-// wait had changed its mode. What the duty reads only changes while the
+// wait had changed its mode or a viewer had taken it over. What the duty reads only changes while the
 // termination signals are held back, so the handler never finds it half
 // changed.
 //
@@ -51,6 +51,7 @@ extern "C" void on_termination(int sig) {
     if (child_group > 0) ::kill(-child_group, SIGKILL);
     if (void (*const d)() = duty) d();
     plat_keyboard_signal_restore();
+    plat_show_signal_restore();
 
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;

@@ -23,6 +23,7 @@ bool started = false;
 
 void at_exit() {
     plat_keyboard_atexit();
+    plat_show_atexit();
     plat_flush();
 }
 

@@ -69,8 +69,3 @@ bool tg_hnames(std::string_view word, std::string_view path);
 // names: the word as it stands, else with ".hlp" (or ".HLP") added when it
 // has no extension. Empty when no such file exists.
 std::string tg_hbeside(std::string_view path, std::string_view word);
-
-// The character the PC screen shows for a byte, as UTF-8: code page 437,
-// control bytes as their glyphs, NUL as a blank. Text from a help file is
-// shown through it, so that no byte of it reaches a terminal raw.
-std::string_view tg_hglyph(std::uint8_t byte);

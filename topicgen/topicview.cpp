@@ -6,6 +6,7 @@
 #include <string>
 
 #include "front.h"
+#include "plat.h"
 #include "tv.h"
 #include "runtime.h"
 #include "win.h"
@@ -35,7 +36,7 @@ void tv_out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), st
 
 // Text of a help file as the screen shows it: no byte reaches a terminal raw.
 void tv_outtext(std::string_view text) {
-    for (const char c : text) tv_out(tg_hglyph(static_cast<std::uint8_t>(c)));
+    for (const char c : text) tv_out(plat_glyph_utf8(static_cast<std::uint8_t>(c)));
 }
 
 }  // namespace
@@ -116,7 +117,7 @@ int tv_main(int argc, char** argv) {
             jmp_abort();
         }
     }
-    if (tv_list || !tv_isterminal()) {
+    if (tv_list || !plat_show_isterminal()) {
         if (p == nullptr) tv_listfile(file);
         else tv_listpassage(*p);
         if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) jmp_fatal("? Error writing output");

@@ -21,14 +21,3 @@ void tv_listpassage(const tg_hpassage& p);
 
 // The viewer, from passage p of file; returns when the user quits.
 void tv_view(const tg_hfile& file, const tg_hpassage& p);
-
-// ---- the terminal --------------------------------------------------------------------
-// Whether standard output is a terminal (and standard input too, for keys).
-bool tv_isterminal();
-// Takes the terminal over for the viewer (the alternate screen, no cursor)
-// and makes sure it is given back on every exit: a return from main, an
-// exit, and a termination signal.
-void tv_termbegin();
-void tv_termend();
-// Shows the console's whole screen on the terminal.
-void tv_paint();

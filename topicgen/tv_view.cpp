@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "key.h"
+#include "plat.h"
 #include "tv.h"
 #include "vid.h"
 #include "win.h"
@@ -38,10 +39,10 @@ public:
         win_stdinit();
         if (win_create(&w_, win_std2(), 1, 25, 1, 80, nullptr, 0, nullptr) != 0) jmp_fatal("? Out of memory");
         win_select(w_);
-        tv_termbegin();
+        plat_show_begin();
         for (;;) {
             draw();
-            tv_paint();
+            plat_show_paint(vid_screen);
             const std::uint16_t k = key_get();
             message_.clear();
             if (k == key_esc || k == 'q' || k == 'Q' || k == 0) break;  // 0: the input has ended
@@ -52,7 +53,7 @@ public:
             else if (k == key_enter || k == '\r') follow();
             else if (k == key_bksp || k == 8) back();
         }
-        tv_termend();
+        plat_show_end();
         win_select(win_root);
         win_destroy(w_);
     }

@@ -1,0 +1,139 @@
+// The in-memory screen shown as it is: its cells with their colours, for a
+// program that owns the whole terminal (a viewer) and for a picture of the
+// screen on standard output.
+//
+// Each cell's character is the code page 437 glyph the PC screen shows for
+// it, as UTF-8 (NUL as a blank), so no byte of the screen reaches the
+// terminal raw. Its attribute becomes SGR colours: the low nibble the
+// foreground (bit 3 the bright half of the palette), bits 4-6 the
+// background, bit 7 blinking, as the PC's text mode shows them. A colour
+// sequence is written only where the attribute changes.
+//
+// Taking the terminal over means its alternate screen with the cursor
+// hidden; giving it back leaves the alternate screen with the colours reset
+// and the cursor shown, on every way out: plat_show_end, the end of the
+// run (plat_start's exit duties) and a termination signal (the layer's
+// handler, through plat_show_signal_restore).
+#include <cerrno>
+#include <csignal>
+#include <string>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include "plat.h"
+#include "plat_internal.h"
+
+namespace {
+
+constexpr char enter_sequence[] = "\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J";
+constexpr char leave_sequence[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+// Whether the terminal is taken over now. Read by the signal handler.
+volatile std::sig_atomic_t taken = 0;
+
+// The PC's colour numbers (blue 1, green 2, cyan 3, red 4, magenta 5,
+// brown 6) in the terminal's order (red 1, green 2, yellow 3, blue 4,
+// magenta 5, cyan 6).
+constexpr char sgr_colour[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+
+// Writes all of it to standard output; a failed write gives up (there is
+// nowhere to tell). Safe in a signal handler.
+void write_out(const char* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(STDOUT_FILENO, p, n);
+        if (w > 0) {
+            p += w;
+            n -= static_cast<std::size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd pf{STDOUT_FILENO, POLLOUT, 0};
+            if (::poll(&pf, 1, 1000) <= 0) return;
+        } else {
+            return;
+        }
+    }
+}
+
+void give_back() {
+    if (taken == 0) return;
+    taken = 0;
+    write_out(leave_sequence, sizeof leave_sequence - 1);
+}
+
+void put_number(std::string& out, int n) {
+    if (n >= 10) out += static_cast<char>('0' + n / 10);
+    out += static_cast<char>('0' + n % 10);
+}
+
+// ESC [ 0 ; fg ; bg [; 5] m: every sequence sets the whole attribute.
+void put_attribute(std::string& out, std::uint8_t attr) {
+    out += "\x1b[0;";
+    out += (attr & 0x08) != 0 ? '9' : '3';
+    out += sgr_colour[attr & 7];
+    out += ";4";
+    out += sgr_colour[(attr >> 4) & 7];
+    if ((attr & 0x80) != 0) out += ";5";
+    out += 'm';
+}
+
+}  // namespace
+
+bool plat_show_isterminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
+
+void plat_show_begin() {
+    // The handler must never find the sequence half written as given back.
+    plat_hold_signals();
+    taken = 1;
+    write_out(enter_sequence, sizeof enter_sequence - 1);
+    plat_release_signals();
+}
+
+void plat_show_end() {
+    plat_hold_signals();
+    give_back();
+    plat_release_signals();
+}
+
+void plat_show_atexit() { plat_show_end(); }
+
+void plat_show_signal_restore() { give_back(); }
+
+void plat_show_render(const std::uint8_t* cells, std::string& out, const plat_area& area, plat_rowform form) {
+    // The area cut to the screen.
+    const int top = area.top < 0 ? 0 : area.top;
+    const int left = area.left < 0 ? 0 : area.left;
+    const int bottom = area.top + area.rows > plat_rows ? plat_rows : area.top + area.rows;
+    const int right = area.left + area.cols > plat_cols ? plat_cols : area.left + area.cols;
+    if (top >= bottom || left >= right) return;
+    // Each row starts with its colours, so that a line stands by itself
+    // (a pager, a search) and a placed row does not lean on the last one.
+    for (int r = top; r < bottom; ++r) {
+        if (form == plat_rowform::placed) {
+            out += "\x1b[";
+            put_number(out, r + 1);
+            out += ';';
+            put_number(out, left + 1);
+            out += 'H';
+        }
+        int last = -1;
+        const std::uint8_t* cell = cells + r * plat_rowbytes + left * 2;
+        for (int c = left; c < right; ++c, cell += 2) {
+            if (cell[1] != last) {
+                put_attribute(out, cell[1]);
+                last = cell[1];
+            }
+            out += plat_glyph_utf8(cell[0]);
+        }
+        out += "\x1b[0m";
+        if (form == plat_rowform::lines) out += '\n';
+    }
+}
+
+void plat_show_paint(const std::uint8_t* cells) {
+    std::string out;
+    out.reserve(plat_rows * plat_cols * 4);
+    plat_show_render(cells, out, plat_area{}, plat_rowform::placed);
+    write_out(out.data(), out.size());
+}
