@@ -30,8 +30,23 @@ constexpr int plat_cols = 80;
 constexpr int plat_rowbytes = plat_cols * 2;  // a row of two-byte cells
 constexpr int plat_screen_bytes = plat_rows * plat_rowbytes;
 
-// The in-memory text screen: 25 x 80 cells of (character, attribute).
+// The in-memory text screen: 25 x 80 cells of (character, attribute),
+// exact whenever it is asked for (what the console's scrolling deferred is
+// applied first). A pointer taken before the console writes or scrolls
+// again may show stale characters: ask again.
 std::uint8_t* plat_screen();
+
+// The console's own way into the screen, which lets it scroll in constant
+// time. The cells of one row (0-based), as far as their character bytes go
+// (the even bytes of the 160): the screen's row, or the row where a deferred
+// scroll keeps it, whose attribute bytes mean nothing. Valid until the next
+// call of plat_screen or plat_screen_lift.
+std::uint8_t* plat_screen_row(int row);
+// The character bytes of whole rows top to bottom (0-based, on the screen)
+// move up by count rows, and the rows that come in at the bottom are
+// cleared to 0; attributes stay. Deferred until the screen is asked for:
+// each row of count costs the same whatever the height.
+void plat_screen_lift(int top, int bottom, int count);
 
 // Video mode: 7 for monochrome, 3 for colour (the default).
 int plat_video_mode();

@@ -24,6 +24,7 @@
 // its first part decides for the rest in the same way.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -38,6 +39,48 @@
 namespace {
 
 std::uint8_t screen[plat_screen_bytes];
+
+// Rows the console scrolls are held as a ring while it scrolls them: a band
+// of whole rows whose character bytes live in the ring instead of the
+// screen, band row r in ring row (first + r) % rows. A scroll by one row
+// turns the ring by one row and clears the row that comes in at the bottom,
+// whatever the band's height, so listing lines costs what writing them
+// costs. The screen's own character bytes of the band are stale until
+// someone asks for the screen (plat_screen), which puts the ring's back;
+// attributes never move on a scroll, so they stay in the screen, and the
+// ring's attribute bytes mean nothing.
+struct row_ring {
+    int top = 0;   // the band's first screen row
+    int rows = 0;  // its height; 0: no band, the screen holds everything
+    int first = 0;
+    std::uint8_t cells[plat_rows][plat_rowbytes];
+};
+row_ring ring;
+
+// The character bytes of a run of cells (the even bytes) from one row of
+// cells to another, the attribute bytes of the target staying: eight bytes
+// (four cells) a step under a mask.
+constexpr std::uint64_t char_mask =
+    std::endian::native == std::endian::little ? 0x00FF00FF00FF00FFu : 0xFF00FF00FF00FF00u;
+void copy_chars(std::uint8_t* to, const std::uint8_t* from) {
+    static_assert(plat_rowbytes % 8 == 0);
+    for (int b = 0; b < plat_rowbytes; b += 8) {
+        std::uint64_t t, f;
+        std::memcpy(&f, from + b, 8);
+        std::memcpy(&t, to + b, 8);
+        t = (t & ~char_mask) | (f & char_mask);
+        std::memcpy(to + b, &t, 8);
+    }
+}
+
+// The ring's rows back into the screen; no band afterwards.
+void settle() {
+    if (ring.rows == 0) return;
+    for (int r = 0; r < ring.rows; ++r)
+        copy_chars(screen + (ring.top + r) * plat_rowbytes, ring.cells[(ring.first + r) % ring.rows]);
+    ring.rows = 0;
+}
+
 int cursor_row = plat_rows - 1;
 int cursor_col = 0;
 
@@ -225,7 +268,16 @@ bool well_formed(const std::uint8_t* p, std::size_t n) {
 
 // The end of the printable ASCII from p[i] on (of n bytes). Such a byte is
 // its own UTF-8 and its own glyph, so a run of them goes out in one piece.
+// Eight bytes a step while none of them is below 0x20 or from 0x7F on.
 std::size_t printable_end(const std::uint8_t* p, std::size_t i, std::size_t n) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        const std::uint64_t low = (x - ones * 0x20) & ~x;
+        const std::uint64_t high = (x + ones) | x;
+        if (((low | high) & highs) != 0) break;
+    }
     while (i < n && static_cast<std::uint8_t>(p[i] - 0x20) < 0x5F) ++i;
     return i;
 }
@@ -237,13 +289,15 @@ void render_line(bool ending) {
     const std::size_t n = ready_bytes(ending);
     if (n == 0 && !ending) return;
     const std::uint8_t* p = line_buf;
+    std::size_t i = 0;
     // Most lines are nothing but printable ASCII: only what follows the run
     // a line begins with is looked at for its form.
     if (form == line_form::open && n > 0) {
-        const std::size_t i = printable_end(p, 0, n);
+        i = printable_end(p, 0, n);
         form = well_formed(p + i, n - i) ? line_form::utf8 : line_form::cp437;
+        put(reinterpret_cast<const char*>(p), i);
     }
-    for (std::size_t i = 0; i < n;) {
+    while (i < n) {
         if (const std::size_t j = printable_end(p, i, n); j > i) {
             put(reinterpret_cast<const char*>(p + i), j - i);
             i = j;
@@ -275,7 +329,38 @@ void release_cr() {
 
 }  // namespace
 
-std::uint8_t* plat_screen() { return screen; }
+std::uint8_t* plat_screen() {
+    settle();
+    return screen;
+}
+
+std::uint8_t* plat_screen_row(int row) {
+    if (const int r = row - ring.top; r >= 0 && r < ring.rows) {
+        const int i = ring.first + r;
+        return ring.cells[i < ring.rows ? i : i - ring.rows];
+    }
+    return screen + row * plat_rowbytes;
+}
+
+void plat_screen_lift(int top, int bottom, int count) {
+    const int rows = bottom - top + 1;
+    if (top < 0 || bottom >= plat_rows || rows <= 0 || count <= 0) return;
+    if (ring.rows != rows || ring.top != top) {
+        // Another band: the old one goes back, and the new one starts as the
+        // screen's rows are now.
+        settle();
+        std::memcpy(ring.cells[0], screen + top * plat_rowbytes, static_cast<std::size_t>(rows) * plat_rowbytes);
+        ring.top = top;
+        ring.rows = rows;
+        ring.first = 0;
+    }
+    if (count > rows) count = rows;
+    for (int k = 0; k < count; ++k) {
+        // The band's first row is dropped and comes back, blank, as its last.
+        std::memset(ring.cells[ring.first], 0, plat_rowbytes);
+        ring.first = ring.first + 1 < rows ? ring.first + 1 : 0;
+    }
+}
 
 int plat_video_mode() { return plat_hooks.mono ? 7 : 3; }
 
@@ -366,6 +451,7 @@ std::uint8_t plat_cp437_from_unicode(std::uint32_t code_point) {
 
 void plat_screen_reset() {
     std::memset(screen, 0, sizeof screen);
+    ring.rows = 0;
     cursor_row = plat_rows - 1;
     cursor_col = 0;
     line_len = 0;
