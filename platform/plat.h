@@ -64,13 +64,11 @@ void plat_set_cursor(int row, int col);
 // is buffered in fixed buffers, never allocated: on a terminal up to the end
 // of each line, elsewhere into larger writes.
 
-void plat_render_glyph(std::uint8_t byte);  // a byte written as a glyph
-void plat_render_glyphs(const std::uint8_t* bytes, std::size_t n);  // n of them in a row
-// Text that is no screen content (a file name in a report that editors
-// read), rendered as part of the current line: a UTF-8 name in a line that
-// is valid UTF-8 stays itself; control bytes show as their glyphs. It moves
-// no cursor of the screen.
-void plat_render_text(const char* text, std::size_t n);
+// n bytes shown as glyphs in the current line: what the console writes on
+// the screen, and text beside it (a file name in a report that editors
+// read), which moves no cursor of the screen. A UTF-8 name in a line that is
+// valid UTF-8 stays itself; control bytes show as their glyphs.
+void plat_render(const void* bytes, std::size_t n);
 void plat_render_newline();                 // a line end (LF) moved the cursor
 void plat_render_cr();                      // carriage return (dropped before LF)
 enum class plat_motion { left, up, right };

@@ -374,17 +374,12 @@ void plat_set_cursor(int row, int col) {
     cursor_col = col;
 }
 
-void plat_render_glyph(std::uint8_t byte) { plat_render_glyphs(&byte, 1); }
-
 // Text beside the screen goes into the same line as the glyphs, so that it is
 // shown by the same rule: a line that is valid UTF-8 as it is, any other
 // line byte by byte as code page 437.
-void plat_render_text(const char* text, std::size_t n) {
-    plat_render_glyphs(reinterpret_cast<const std::uint8_t*>(text), n);
-}
-
-void plat_render_glyphs(const std::uint8_t* bytes, std::size_t n) {
+void plat_render(const void* glyphs, std::size_t n) {
     if (n == 0) return;
+    const auto* bytes = static_cast<const std::uint8_t*>(glyphs);
     release_cr();
     while (n > 0) {
         if (line_len == line_cap) render_line(false);

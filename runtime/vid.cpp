@@ -244,7 +244,7 @@ void vid_out(std::uint16_t c) {
     if (guarded) call(vid_gbefore);
     put_char_byte(vid_offset, glyph);
     if (guarded) call(vid_gafter);
-    plat_render_glyph(glyph);
+    plat_render(&glyph, 1);
     step_past_glyph();
 }
 
@@ -275,7 +275,7 @@ std::size_t put_run(const std::uint8_t* p, std::size_t n) {
     } else {
         for (std::size_t j = 0; j < k; ++j) put_char_byte(first + 2 * static_cast<long>(j), p[j]);
     }
-    plat_render_glyphs(p, k);
+    plat_render(p, k);
     // Every glyph but the last stepped one column right; the last one steps
     // like any glyph, wrapping when it went into the last column.
     vid_col = static_cast<std::int16_t>(vid_col + static_cast<std::int16_t>(k - 1));
