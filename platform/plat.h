@@ -58,23 +58,25 @@ void plat_set_cursor(int row, int col);
 
 // ---- rendering of console output on standard error ----------------------
 // The console reports what it does; the layer turns it into text on stderr:
-// a line that is well-formed UTF-8 with no C1 control as that UTF-8, any
-// other as code page 437 glyphs, control bytes as their glyphs in both, LF
-// line ends. The eager wrap is not reported (a line stays one line). Output
-// is buffered in fixed buffers, never allocated: on a terminal up to the end
-// of each line, elsewhere into larger writes.
+// a line that is well-formed UTF-8 with no C1 control (U+0080-U+009F) and
+// no bidirectional or invisible format character (U+200B-U+200F,
+// U+2028-U+202E, U+2066-U+2069, U+FEFF) as that UTF-8, any other as code
+// page 437 glyphs, control bytes as their glyphs in both, LF line ends. No
+// byte rendered ever moves the cursor of a terminal or ends a line: only
+// the console's own line end does. The eager wrap is not reported (a line
+// stays one line). Output is buffered in fixed buffers, never allocated: on
+// a terminal up to the end of each line, elsewhere into larger writes.
 
 // n bytes shown as glyphs in the current line: what the console writes on
 // the screen, and text beside it (a file name in a report that editors
 // read), which moves no cursor of the screen. A UTF-8 name in a line that is
 // valid UTF-8 stays itself; control bytes show as their glyphs.
 void plat_render(const void* bytes, std::size_t n);
-void plat_render_newline();                 // a line end (LF) moved the cursor
-void plat_render_cr();                      // carriage return (dropped before LF)
-enum class plat_motion { left, up, right };
-void plat_render_motion(plat_motion m);     // BS, VT, FF that moved the cursor
-// On a terminal a lone CR is '\r' and the motions are ESC [ D, ESC [ A and
-// ESC [ C; otherwise neither shows.
+// The line's end ('\n'); a CR held back just before it is dropped.
+void plat_render_newline();
+// A carriage return: held back, and shown as its glyph unless the line's
+// end follows it (a CR LF line end of a text shows nothing but the end).
+void plat_render_cr();
 
 // Writes out everything buffered. Called before every key wait, every child
 // process and every exit (the exit paths are covered by plat_start).

@@ -4,15 +4,16 @@
 //
 // Rendering rules. The glyph bytes of a line are gathered and the line is
 // judged when it ends: a line that is well-formed UTF-8 with no C1 control
-// (U+0080-U+009F) is written as that UTF-8, any other line byte by byte as
-// the code page 437 characters the PC screen shows; in both, a control byte
+// (U+0080-U+009F) and no bidirectional or invisible format character (which
+// could make a terminal show the line's text in another order, or hide a
+// part of it) is written as that UTF-8, any other line byte by byte as the
+// code page 437 characters the PC screen shows; in both, a control byte
 // shows as its glyph, so no byte taken from an input file ever reaches the
-// terminal raw. Only a line end (LF) writes '\n': the console's eager wrap
-// at column 80 writes nothing, so a line the tool wrote stays one line in a
-// log. A CR is held back: when the newline follows it is dropped (a log gets
-// plain LF lines); anything else first lets it out as '\r', but only on a
-// terminal. BS, VT and FF motions become ANSI cursor moves on a terminal and
-// nothing otherwise.
+// terminal raw, on a terminal as in a pipe. Only the console's line end
+// writes '\n': the console's eager wrap at column 80 writes nothing, so a
+// line the tool wrote stays one line in a log. A CR is held back: when the
+// line end follows it is dropped (a log gets plain LF lines); anything else
+// first lets it out as its glyph.
 //
 // Memory. Both buffers are fixed arrays, so rendering never allocates: a
 // report about running out of memory is always shown. A line longer than
@@ -20,8 +21,8 @@
 // shown as that part was (in the UTF-8 way, a byte that is no part of a
 // well-formed character still shows as its code page 437 glyph). A line is
 // also judged in parts where something must be shown before it ends (a key
-// wait, a child process, the end of the run, a cursor motion on a terminal);
-// its first part decides for the rest in the same way.
+// wait, a child process, the end of the run); its first part decides for
+// the rest in the same way.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -202,8 +203,20 @@ void put(char c) { put(&c, 1); }
 
 void put_glyph(std::uint8_t b) { put(glyph_table[b].bytes, glyph_table[b].size); }
 
+// Whether the well-formed three bytes at p are a bidirectional or invisible
+// format character: U+200B-U+200F (zero widths, the directional marks),
+// U+2028-U+202E (line and paragraph separators, embeddings and overrides),
+// U+2066-U+2069 (isolates) or U+FEFF (zero-width no-break space).
+bool format_character(const std::uint8_t* p) {
+    const std::uint32_t cp = (static_cast<std::uint32_t>(p[0] & 0x0F) << 12) |
+                             (static_cast<std::uint32_t>(p[1] & 0x3F) << 6) | (p[2] & 0x3Fu);
+    return (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
+           (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF;
+}
+
 // The bytes of the UTF-8 character at p, of the n there are: 1 to 4 for a
-// well-formed character that is no C1 control, 0 for anything else. *cut is
+// well-formed character that is no C1 control and no format character
+// (format_character), 0 for anything else. *cut is
 // set when the bytes begin a well-formed character that n cuts short.
 std::size_t utf8_size(const std::uint8_t* p, std::size_t n, bool* cut) {
     *cut = false;
@@ -233,6 +246,7 @@ std::size_t utf8_size(const std::uint8_t* p, std::size_t n, bool* cut) {
         const std::uint8_t c = p[k];
         if (k == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) return 0;
     }
+    if (size == 3 && format_character(p)) return 0;
     return size;
 }
 
@@ -320,11 +334,24 @@ void render_line(bool ending) {
     line_len -= n;
 }
 
-// A held-back CR that is not followed by the newline.
+// Adds bytes to the line being gathered.
+void gather(const std::uint8_t* bytes, std::size_t n) {
+    while (n > 0) {
+        if (line_len == line_cap) render_line(false);
+        const std::size_t k = n < line_cap - line_len ? n : line_cap - line_len;
+        std::memcpy(line_buf + line_len, bytes, k);
+        line_len += k;
+        bytes += k;
+        n -= k;
+    }
+}
+
+// A held-back CR that the line's end did not follow: its glyph.
 void release_cr() {
     if (!cr_pending) return;
     cr_pending = false;
-    if (tty) put('\r');
+    static constexpr std::uint8_t cr = 13;
+    gather(&cr, 1);
 }
 
 }  // namespace
@@ -379,16 +406,8 @@ void plat_set_cursor(int row, int col) {
 // line byte by byte as code page 437.
 void plat_render(const void* glyphs, std::size_t n) {
     if (n == 0) return;
-    const auto* bytes = static_cast<const std::uint8_t*>(glyphs);
     release_cr();
-    while (n > 0) {
-        if (line_len == line_cap) render_line(false);
-        const std::size_t k = n < line_cap - line_len ? n : line_cap - line_len;
-        std::memcpy(line_buf + line_len, bytes, k);
-        line_len += k;
-        bytes += k;
-        n -= k;
-    }
+    gather(static_cast<const std::uint8_t*>(glyphs), n);
 }
 
 void plat_render_newline() {
@@ -403,40 +422,20 @@ void plat_render_newline() {
 }
 
 void plat_render_cr() {
-    // Off a terminal a CR never shows, so there is nothing to hold back and
-    // the line goes on.
-    if (!tty) return;
-    render_line(true);
     release_cr();
     cr_pending = true;
 }
 
-void plat_render_motion(plat_motion m) {
-    if (!tty) return;
-    render_line(true);
-    release_cr();
-    switch (m) {
-    case plat_motion::left: put("\x1b[D", 3); break;
-    case plat_motion::up: put("\x1b[A", 3); break;
-    case plat_motion::right: put("\x1b[C", 3); break;
-    }
-}
-
 void plat_flush() {
     // Someone is about to look (a key wait, a child, the end): the line so
-    // far shows, and a CR that has waited for a newline in vain must move
-    // the terminal cursor now.
+    // far shows. A held CR waits on: it shows nothing yet either way.
     render_line(true);
-    release_cr();
     drain();
 }
 
 void plat_render_settle() { render_line(true); }
 
-void plat_render_set_tty(bool t) {
-    tty = t;
-    if (!tty) cr_pending = false;
-}
+void plat_render_set_tty(bool t) { tty = t; }
 
 std::uint8_t plat_cp437_from_unicode(std::uint32_t code_point) {
     for (int b = 0x80; b < 0x100; ++b)

@@ -203,32 +203,38 @@ void vid_goto(std::int16_t row, std::int16_t col) {
     plat_set_cursor(vid_top + vid_row, vid_left + vid_col);
 }
 
+// The screen acts on the five control bytes; the transcript shows each of
+// them as its glyph, so that no byte of a text, which may come from an
+// input (a log line, a file name), ever moves the cursor of a terminal or
+// ends a line there: only the console's own line end (vid_nl) does. A CR is
+// held back by the renderer, and dropped when that line end follows it.
 void vid_out(std::uint16_t c) {
+    const auto byte = static_cast<std::uint8_t>(c);
     switch (c) {
     case 8:  // BS: one column left, never onto the line above, nothing erased
         if (vid_col > 0) {
             --vid_col;
             offset_add(-2);
-            plat_render_motion(plat_motion::left);
         }
+        plat_render(&byte, 1);
         return;
     case 10:  // LF
         next_row();
-        plat_render_newline();
+        plat_render(&byte, 1);
         return;
     case 11:  // VT: one row up, not past the first
         if (vid_row > 0) {
             --vid_row;
             offset_add(-row_bytes);
-            plat_render_motion(plat_motion::up);
         }
+        plat_render(&byte, 1);
         return;
     case 12:  // FF: one column right, not past the last
         if (vid_col < vid_lastcol) {
             ++vid_col;
             offset_add(2);
-            plat_render_motion(plat_motion::right);
         }
+        plat_render(&byte, 1);
         return;
     case 13:  // CR
         offset_add(-2 * vid_col);
@@ -239,7 +245,7 @@ void vid_out(std::uint16_t c) {
         break;
     }
     // Every other byte is a glyph, TAB and BEL included.
-    const auto glyph = static_cast<std::uint8_t>(c);
+    const std::uint8_t glyph = byte;
     const bool guarded = vid_top + vid_row == vid_grow && vid_left + vid_col == vid_gcol;
     if (guarded) call(vid_gbefore);
     put_char_byte(vid_offset, glyph);
@@ -303,9 +309,13 @@ void vid_puts(const char* text) {
     vid_curupd();
 }
 
+// CR and LF on the screen, and the line's end in the transcript.
 void vid_nl() {
-    vid_putc(13);
-    vid_putc(10);
+    offset_add(-2 * vid_col);
+    vid_col = 0;
+    next_row();
+    plat_render_newline();
+    vid_curupd();
 }
 
 void vid_putline(const char* text) {
