@@ -202,37 +202,47 @@ int plat_remove(const char* name);  // deletes the resolved name; 0 or -1
 // written down). An output is found (plat_output_find), then started
 // (plat_output_start): a regular output is a temporary file in the
 // directory of its target, which plat_output_place puts under the target's
-// name when the run has succeeded; a device or a FIFO is opened where it is.
+// name when the run has succeeded; the caller's open file, a device or a
+// FIFO is opened where it is.
 
 struct plat_output {
     int handle = -1;
-    bool in_place = false;    // a device or a FIFO, written where it is
+    bool in_place = false;    // the caller's open file, a device or a FIFO, written where it is
+    bool by_name = false;     // in place through /proc's descriptor links: opened by the name
     bool existed = false;     // the target existed when the output was found
     plat_file_key key{};      // the target's identity, when it existed
     unsigned mode = 0;        // the target's permission bits, when it existed
     std::string path;         // the name as the run deletes it (directories found
                               // ignoring case); empty: never deleted
     std::string target;       // the file the output replaces: symbolic links
-                              // followed, directory made absolute
+                              // followed, directory made absolute; in place,
+                              // what is opened
     std::string temp;         // the temporary's name; empty while it has none
                               // (an unnamed temporary, or none at all)
 };
 
 // Finds what the name leads to and whether it may be written: 0, or -1
-// (errno set) for a directory, a missing directory, a loop of links, an
-// existing file the user may not write, a directory the user may not write
-// in (or, being sticky, may not replace or delete the file in). Nothing is
-// opened or made.
+// (errno set) for a directory, a missing directory, a loop of links, a link
+// in a sticky directory that others may write which belongs neither to the
+// user nor to the directory's owner (EACCES: the kernel's protected_symlinks
+// rule, whatever that setting is), an existing file the user may not write,
+// a directory the user may not write in (or, being sticky, may not replace
+// or delete the file in), and an append-only or immutable directory (EPERM:
+// a temporary there could never go again). A name through /proc's
+// descriptor links (/dev/stdout, /dev/fd/N, /proc/self/fd/N) and a target
+// that is no regular file are written in place and never deleted (path
+// empty). Nothing is opened or made.
 int plat_output_find(const char* name, plat_output* o);
 
-// Opens a found output: a device or a FIFO where it is (a FIFO waits for
-// its reader, as any writer does), else a new temporary beside the target,
-// with the target's permission bits when it existed (else 0666 less the
-// umask). 0, or -1 with nothing made.
+// Opens a found output: in place (a FIFO waits for its reader, as any
+// writer does; the caller's open file is truncated), else a new temporary
+// beside the target, with the target's permission bits when it existed
+// (else 0666 less the umask), after the temporaries of the same output that
+// no living run holds any more are deleted. 0, or -1 with nothing made.
 int plat_output_start(plat_output* o);
 
 // Puts a finished temporary under its target's name (rename over it) and
-// closes the handle; a device or a FIFO is only closed. 0, or -1 when the
+// closes the handle; an output in place is only closed. 0, or -1 when the
 // close or the rename failed (the temporary is then still there, by the
 // name in temp). Call with the termination signals held: temp changes.
 int plat_output_place(plat_output* o);
