@@ -150,6 +150,14 @@ TEST_F(Outputs, AnOutputThatCannotBeReplacedIsRefusedAndKeepsItsText) {
         mode_t dir_mode;
         bool needs_root;  // needs a file of another user
     } cases[] = {{"read-only directory", 0555, false}, {"sticky directory", 01777, true}};
+    // Root runs the tool as nobody, who may not reach the build tree.
+    std::string tool;
+    if (root) {
+        std::string why;
+        tool = test_support::tool_copy_for(std::string(TOOL_DIR) + "/recgen", (scratch_.path() / "bin").string(),
+                                           nobody, &why);
+        if (tool.empty()) GTEST_SKIP() << why;
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needs_root && !root) {
@@ -165,7 +173,10 @@ TEST_F(Outputs, AnOutputThatCannotBeReplacedIsRefusedAndKeepsItsText) {
         ::chmod(work_.c_str(), c.dir_mode);
         const std::map<std::string, std::string> before = tree(work_);
         test_support::tool_spec spec = recgen();
-        if (root) spec.uid = nobody;
+        if (root) {
+            spec.argv[0] = tool;
+            spec.uid = nobody;
+        }
         const test_support::tool_result r = test_support::run_tool(spec, run_seconds);
         EXPECT_TRUE(r.exited && r.status == 1) << "status " << r.status << ", signal " << r.signal;
         EXPECT_EQ(transcript(), banner + "? Error opening output header file\n");
@@ -307,23 +318,23 @@ caught run_to(test_support::tool_spec spec, bool to_pipe, const fs::path& file) 
     return c;
 }
 
-// The tools where another user can run them (the build tree may be where
-// only its owner can go).
-void copy_tools(const fs::path& bin) {
-    fs::create_directories(bin);
-    ::chmod(bin.c_str(), 0755);
-    for (const char* tool : {"recgen", "topicgen"})
-        fs::copy_file(fs::path(TOOL_DIR) / tool, bin / tool, fs::copy_options::overwrite_existing);
-}
-
 // /dev/stdout (and /dev/fd/1, /proc/self/fd/1) as topicgen's help file and
 // as a link that is one of recgen's outputs: on a pipe and on a file, on
 // success and on failure, as root and as another user. The help file goes
 // into the pipe or the file; the file is truncated and left on failure;
 // /dev/stdout and the link stay, whatever happens.
 TEST_F(Outputs, DevStdoutIsWrittenInPlaceAndNeverDeleted) {
-    const fs::path bin = scratch_.path() / "bin";
-    copy_tools(bin);
+    const bool root = ::geteuid() == 0;
+    // Root runs the tools as nobody too, who may not reach the build tree.
+    fs::path bin = TOOL_DIR;
+    if (root) {
+        bin = scratch_.path() / "bin";
+        for (const char* tool : {"recgen", "topicgen"}) {
+            std::string why;
+            if (test_support::tool_copy_for(std::string(TOOL_DIR) + "/" + tool, bin.string(), nobody, &why).empty())
+                GTEST_SKIP() << why;
+        }
+    }
     // The help file as topicgen writes it to a regular file.
     write_file(work_ / "ref.hsc", help_good);
     test_support::tool_spec ref = recgen();
@@ -376,7 +387,6 @@ TEST_F(Outputs, DevStdoutIsWrittenInPlaceAndNeverDeleted) {
                         if (!to_pipe && !fs::exists(file)) say(what + ": the file is gone");
                     }
     };
-    const bool root = ::geteuid() == 0;
     if (!root) {
         // A user may not delete /dev/stdout: the cases run where they are.
         cases([](const std::string& line) { ADD_FAILURE() << line; }, false);
