@@ -123,6 +123,11 @@ bool tg_linewhole(std::span<const std::uint16_t>* marks = nullptr);
 // whatever of the line tg_line could not hold, straight from the stream. A
 // piece stays valid until the next call. False when the text is over.
 bool tg_nextpiece(std::string_view& piece);
+// The next line that is no command line with this command word, as
+// tg_getline reads it (lines with that word read over, tg_iscommand); false
+// at the end of the source. For the writing pass, which passes over the
+// $tag lines between the text lines of a page.
+bool tg_gettext(std::string_view word);
 // Passes over whatever is left of the line read, so that tg_srcpos stands
 // at the start of the next one.
 void tg_endline();

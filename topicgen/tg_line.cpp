@@ -136,60 +136,109 @@ bool tg_rawpiece(std::size_t max, std::string_view& piece) {
     return true;
 }
 
-// The next stop at or after tg_held among the bytes held, or the end of
-// them when there is none.
-const std::uint8_t* tg_stop() {
+// Finds the stops after those queued, keeping the ones not yet used (moved
+// to the front of the queue): where the stop at index i of the queue is now,
+// or tg_nostop when the bytes held have no more or the queue has no room.
+constexpr std::size_t tg_nostop = SIZE_MAX;
+std::size_t tg_queuemore(std::size_t i) {
     const std::uint8_t* const end = tg_held + tg_heldn;
-    for (;;) {
-        while (tg_nextstop < tg_queued && tg_queue[tg_nextstop] < tg_held) ++tg_nextstop;
-        if (tg_nextstop < tg_queued) return tg_queue[tg_nextstop];
-        const std::uint8_t* from = tg_scanned != nullptr && tg_scanned > tg_held ? tg_scanned : tg_held;
-        if (from >= end) return end;
-        std::size_t at[tg_queuecap];
-        const std::size_t found = str_findall(from, end, text_marks, at, tg_queuecap);
-        for (std::size_t i = 0; i < found; ++i) tg_queue[i] = from + at[i];
-        tg_queued = found;
+    const std::uint8_t* const from = tg_scanned != nullptr && tg_scanned > tg_held ? tg_scanned : tg_held;
+    if (from >= end) return tg_nostop;
+    if (tg_nextstop > 0) {
+        std::copy(tg_queue + tg_nextstop, tg_queue + tg_queued, tg_queue);
+        tg_queued -= tg_nextstop;
+        i -= tg_nextstop;
         tg_nextstop = 0;
-        tg_scanned = found == tg_queuecap ? tg_queue[found - 1] + 1 : end;
-        if (found == 0) return end;
     }
+    const std::size_t room = tg_queuecap - tg_queued;
+    if (room == 0) return tg_nostop;
+    std::size_t at[tg_queuecap];
+    const std::size_t found = str_findall(from, end, text_marks, at, room);
+    for (std::size_t k = 0; k < found; ++k) tg_queue[tg_queued + k] = from + at[k];
+    tg_queued += found;
+    tg_scanned = found == room ? tg_queue[tg_queued - 1] + 1 : end;
+    return found > 0 ? i : tg_nostop;
 }
 
-// The line's text taken in one step, when the stop that ends it is a CR,
-// LF or NUL among the bytes held (within tg_keep), with the places of its
-// marks; false, with nothing consumed, when it is not.
-bool tg_quickline() {
+// A line that stands whole in the bytes held, as tg_quickscan finds it.
+struct tg_quick {
+    std::size_t n;     // its text, trailing blanks not yet cut
+    std::size_t used;  // the bytes it takes
+    bool ends;         // those bytes end the line (not only its text)
+    std::size_t next;  // the first stop of the queue after it
+};
+
+// Looks at the next line without consuming it: true when the stop that ends
+// its text is a CR, LF or NUL among the bytes held (within tg_keep) and no
+// byte before it has bit 7 set. The places of its marks go to tg_markat.
+bool tg_quickscan(tg_quick& line) {
+    std::size_t i = tg_nextstop;
+    while (i < tg_queued && tg_queue[i] < tg_held) ++i;
+    tg_nextstop = i;  // those were consumed by other means
     const std::uint8_t* const p = tg_held;
     const std::uint8_t* const limit = p + std::min(tg_keep, tg_heldn);
-    tg_nmarks = 0;
-    const std::uint8_t* q;
+    std::size_t marks = 0;
     for (;;) {
-        q = tg_stop();
-        if (q >= limit || *q >= 0x80) return false;  // too far, or a byte to clear
-        ++tg_nextstop;
-        if (*q != tg_tagmark) break;
-        tg_markat[tg_nmarks++] = static_cast<std::uint16_t>(q - p);
+        if (i == tg_queued && (i = tg_queuemore(i)) == tg_nostop) break;
+        const std::uint8_t* const q = tg_queue[i++];
+        if (q >= limit || *q >= 0x80) break;  // too far, or a byte to clear
+        if (*q == tg_tagmark) {
+            tg_markat[marks++] = static_cast<std::uint16_t>(q - p);
+            continue;
+        }
+        tg_nmarks = marks;
+        // The line ends at its LF; a CR (or NUL) ends only its text, but a
+        // line feed right after the CR is the line's end (a DOS line).
+        line.n = static_cast<std::size_t>(q - p);
+        line.used = line.n + 1;
+        line.ends = *q == '\n';
+        if (!line.ends && line.used < tg_heldn && p[line.used] == '\n') {
+            ++line.used;
+            line.ends = true;
+        }
+        line.next = i;
+        return true;
     }
-    const auto n = static_cast<std::size_t>(q - p);
+    tg_nmarks = marks;
+    return false;
+}
+
+// Consumes the line tg_quickscan found.
+void tg_quicktake(const tg_quick& line) {
+    tg_nextstop = line.next;
+    tg_take(line.used);
+    tg_cut = true;
+    if (line.ends) tg_inline = false;
+}
+
+// The line's text taken in one step, as tg_quickscan found it.
+void tg_quickline(const tg_quick& line) {
     // The room grows as the piece-by-piece reading grows it.
-    if (n > tg_line.capacity() && !mem_reserve(tg_line, std::max(2 * tg_line.capacity() + 128, n))) {
+    if (line.n > tg_line.capacity() &&
+        !mem_reserve(tg_line, std::max(2 * tg_line.capacity() + 128, line.n))) {
         // The line is passed over whole before the report, as it was read.
         tg_endline();
         tg_error("out of memory");
     }
-    tg_line.append(reinterpret_cast<const char*>(p), n);
-    // The line ends at its LF; a CR (or NUL) ends only its text, but a
-    // line feed right after the CR is the line's end (a DOS line).
-    std::size_t used = n + 1;
-    bool ends = *q == '\n';
-    if (!ends && used < tg_heldn && p[used] == '\n') {
-        ++used;
-        ends = true;
-    }
-    tg_take(used);
-    tg_cut = true;
-    if (ends) tg_inline = false;
+    tg_line.append(reinterpret_cast<const char*>(tg_held), line.n);
+    tg_quicktake(line);
     while (!tg_line.empty() && tg_line.back() == ' ') tg_line.pop_back();
+}
+
+// The start of every line read: what is left of the last one passed over,
+// the line counted; false at the end of the source.
+bool tg_linebegin() {
+    tg_endline();
+    tg_line.clear();
+    // A read that fails before the line begins adds no line: a failure
+    // before the first line is reported for line 0, the lines read so far.
+    const bool any = tg_fill();
+    tg_lineno = static_cast<std::int16_t>(tg_lineno + 1);
+    ++tg_srcline;
+    if (!any) return false;
+    tg_inline = true;
+    tg_cut = false;
+    tg_linegiven = false;
     return true;
 }
 
@@ -230,21 +279,14 @@ bool tg_nextpiece(std::string_view& piece) {
 }
 
 bool tg_getline() {
-    tg_endline();
-    tg_line.clear();
-    // A read that fails before the line begins adds no line: a failure
-    // before the first line is reported for line 0, the lines read so far.
-    const bool any = tg_fill();
-    tg_lineno = static_cast<std::int16_t>(tg_lineno + 1);
-    ++tg_srcline;
-    if (!any) return false;
-    tg_inline = true;
-    tg_cut = false;
-    tg_linegiven = false;
+    if (!tg_linebegin()) return false;
     // Most lines stand whole in the bytes held, and nothing in their text
     // has bit 7 set: one scan finds the CR, LF or NUL that ends the text,
     // and the text is taken in one copy.
-    if (tg_quickline()) return true;
+    if (tg_quick line; tg_quickscan(line)) {
+        tg_quickline(line);
+        return true;
+    }
     bool nomem = false;
     std::string_view piece;
     while (tg_line.size() < tg_keep && tg_rawpiece(tg_keep - tg_line.size(), piece)) {
@@ -267,6 +309,46 @@ bool tg_getline() {
         tg_findmarks();
     }
     return true;
+}
+
+bool tg_gettext(std::string_view word) {
+    for (;;) {
+        // The command lines that stand whole in the bytes held are read
+        // over in place; the last one goes to tg_line before anything else
+        // may look at it. Each is read over only where tg_getline would
+        // take it in one step and without growing tg_line.
+        tg_endline();
+        const std::uint8_t* last = nullptr;
+        std::size_t lastn = 0;
+        tg_quick line;
+        bool text = false;  // line is a line of text, found whole
+        while (tg_heldn > 0 && tg_quickscan(line)) {
+            const char* const at = reinterpret_cast<const char*>(tg_held);
+            std::size_t n = line.n;
+            while (n > 0 && at[n - 1] == ' ') --n;
+            if (n < word.size() || std::memcmp(at, word.data(), word.size()) != 0 ||
+                (n > word.size() && static_cast<unsigned char>(at[word.size()]) > 0x20)) {
+                text = true;
+                break;
+            }
+            if (!line.ends || line.n > tg_line.capacity()) break;
+            last = tg_held;
+            lastn = n;
+            tg_lineno = static_cast<std::int16_t>(tg_lineno + 1);
+            ++tg_srcline;
+            tg_inline = true;
+            tg_linegiven = false;
+            tg_quicktake(line);
+        }
+        if (text) {
+            tg_linebegin();  // true: bytes are held
+            tg_quickline(line);
+            return true;
+        }
+        if (last != nullptr) tg_line.assign(reinterpret_cast<const char*>(last), lastn);
+        if (!tg_getline()) return false;
+        if (!tg_iscommand(word)) return true;
+    }
 }
 
 bool tg_passline() {

@@ -61,6 +61,16 @@ void tg_noblank(const char* text, std::size_t n) {
     if (std::memchr(text, ' ', n) != nullptr) tg_error("file or passage name contains a blank");
 }
 
+// The length of a word of a $tag line, refused when it holds a blank. The
+// words are short: one pass looks for both, without a library call each.
+std::size_t tg_wordlen(const char* word) {
+    std::size_t n = 0;
+    bool blank = false;
+    for (; word[n] != '\0'; ++n) blank |= word[n] == ' ';
+    if (blank) tg_error("file or passage name contains a blank");
+    return n;
+}
+
 void tg_reset() {
     tg_passages.clear();
     tg_namesum = 0;
@@ -363,10 +373,8 @@ void tg_define(tg_passage& p, const char* cursor) {
     if (ips_word(&cursor, file, tg_filesize) != 0 || ips_word(&cursor, passage, tg_namesize) != 0 ||
         file[0] == '\0' || passage[0] == '\0')
         tg_error("bad passage names in tag");
-    const std::size_t flen = std::strlen(file);
-    const std::size_t plen = std::strlen(passage);
-    tg_noblank(file, flen);
-    tg_noblank(passage, plen);
+    const std::size_t flen = tg_wordlen(file);
+    const std::size_t plen = tg_wordlen(passage);
     if (!tg_room(p.tag_words, flen + plen)) tg_nomem();
     p.tag_words.append(file, flen);
     p.tag_words.append(passage, plen);

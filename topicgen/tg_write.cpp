@@ -86,6 +86,32 @@ char* tg_text(char* at, const char* text, std::size_t n, char after) {
     return at + n + 1;
 }
 
+// The index, header, page and tag lines, put together in a buffer of the
+// writer's own and handed to the output in large pieces. Every such line is
+// shorter than longest: its numbers are at most 20 digits, its words and
+// title at most 79 characters.
+class tg_lines {
+public:
+    static constexpr std::size_t longest = 512;
+
+    // Room for the next line.
+    char* room() {
+        if (sizeof buffer_ - used_ < longest) flush();
+        return buffer_ + used_;
+    }
+    // The line put together in the room ends at end.
+    void done(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
+    void flush() {
+        if (used_ > 0) tg_put(buffer_, used_);
+        used_ = 0;
+    }
+
+private:
+    static char buffer_[65536];
+    std::size_t used_ = 0;
+};
+char tg_lines::buffer_[65536];
+
 // The pages a passage's tags are on, tag by tag: the page whose numbers
 // hold the tag's own.
 class tg_tagpages {
@@ -116,8 +142,7 @@ void tg_copy(const tg_page& g) {
     for (std::uint16_t done = 0; done < g.lines;) {
         // A source that ends early, or changed since it was read, no longer
         // holds the text the offsets were computed from.
-        if (!tg_getline()) tg_error("error reading input file");
-        if (tg_iscommand("$tag")) continue;
+        if (!tg_gettext("$tag")) tg_error("error reading input file");
         ++done;
         // The line without its tag marks.
         if (std::span<const std::uint16_t> marks; tg_linewhole(&marks)) {
@@ -191,44 +216,56 @@ std::int64_t tg_layout() {
 
 void tg_write() {
     tg_written = 0;
+    tg_lines lines;
     for (const auto& p : tg_passages) {
-        char* at = tg_putline(p->name_len + 1 + tg_digits(p->offset, 6) + 2);
+        char* at = lines.room();
         at = tg_text(at, p->name, p->name_len, ' ');
-        tg_num(at, p->offset, 6, '\r')[0] = '\n';
+        at = tg_num(at, p->offset, 6, '\r');
+        *at++ = '\n';
+        lines.done(at);
     }
-    tg_put("$\r\n", 3);
+    char* at = lines.room();
+    std::memcpy(at, "$\r\n", 3);
+    lines.done(at + 3);
+    lines.flush();
     for (const auto& p : tg_passages) {
         if (tg_written != p->offset) tg_error("error reading input file");
-        char* at = tg_putline(tg_header_len(*p));
+        at = lines.room();
         *at++ = '$';
         at = tg_text(at, p->name, p->name_len, ' ');
         at = tg_num(at, p->page_count, 2, ' ');
         at = tg_num(at, p->tag_count, 2, ' ');
         at = tg_num(at, p->most_lines, 2, ' ');
         at = tg_num(at, p->widest, 2, ' ');
-        tg_text(at, p->title, p->title_len, '\r')[0] = '\n';
+        at = tg_text(at, p->title, p->title_len, '\r');
+        *at++ = '\n';
+        lines.done(at);
         for (const auto& g : p->pages) {
-            at = tg_putline(tg_pageline_len(*g));
+            at = lines.room();
             at = tg_num(at, g->offset, 6, ' ');
             at = tg_num(at, g->lines, 2, ' ');
             at = tg_num(at, g->first_tag, 2, ' ');
-            tg_num(at, g->last_tag, 2, '\r')[0] = '\n';
+            at = tg_num(at, g->last_tag, 2, '\r');
+            *at++ = '\n';
+            lines.done(at);
         }
         tg_tagpages pages(*p);
         const char* words = p->tag_words.data();
         for (std::uint32_t i = 0; i < p->tag_count; ++i) {
             const tg_tag& t = p->tags[i];
-            const std::uint32_t page = pages.page(i + 1);
-            at = tg_putline(tg_tagline_len(t, page));
+            at = lines.room();
             at = tg_num(at, t.row, 2, ' ');
             at = tg_num(at, t.column, 2, ' ');
             at = tg_num(at, t.length, 2, ' ');
-            at = tg_num(at, page, 2, ' ');
+            at = tg_num(at, pages.page(i + 1), 2, ' ');
             at = tg_text(at, words, t.file_len, ' ');
             words += t.file_len;
-            tg_text(at, words, t.passage_len, '\r')[0] = '\n';
+            at = tg_text(at, words, t.passage_len, '\r');
             words += t.passage_len;
+            *at++ = '\n';
+            lines.done(at);
         }
+        lines.flush();
         for (const auto& g : p->pages) {
             if (tg_written != g->offset) tg_error("error reading input file");
             tg_copy(*g);

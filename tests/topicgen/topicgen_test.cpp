@@ -381,6 +381,87 @@ TEST_F(topicgen_run, a_line_longer_than_the_buffer_is_taken_whole) {
     }
 }
 
+// Short lines of every shape, each read in one step: their line ends, the
+// bytes that end or change their text, the blanks around their marks, and
+// the $tag lines after them (read over by the writing pass).
+TEST_F(topicgen_run, short_lines_of_every_shape) {
+    struct line_case {
+        const char* name;
+        std::string line;  // as written in the source, with its line end
+        std::string text;  // the text of the help file
+        std::vector<std::pair<std::size_t, std::size_t>> tags;
+        std::string tagline = "$tag f w\n";
+    };
+    const std::vector<line_case> cases = {
+        {"CR LF", "See \x01" "a\x01 x\r\n", "See a x", {{5, 1}}, "$tag f w\r\n"},
+        {"a CR ends the text, the rest of the line is passed over", "text\rrest \x01\n", "text", {}},
+        {"trailing blanks before CR LF", "abc   \r\n", "abc", {}},
+        {"blanks before a closing mark stay", "\x01" "a  \x01  \n", "a  ", {{1, 3}}, "$tag f w  \r\n"},
+        {"a NUL ends the text", std::string("ab\0\x01" "c\n", 6), "ab", {}},
+        {"byte 138 ends the line", "ab\x01" "c\x01\x8a", "abc", {{3, 1}}},
+        {"bit 7 cleared", "\xe9t\xe1\n", "ita", {}},
+        {"a byte that clears to a mark is one", "x\x81y\x81 z\n", "xy z", {{2, 1}}},
+        {"a $tag line with bit 7 in its word", "\x01t\x01\n", "t", {{1, 1}}, "\xa4tag f w\n"},
+        {"a $tag line ended by CR alone", "\x01t\x01\n", "t", {{1, 1}}, "$tag f w\r\x01junk\n"},
+        {"marks side by side", "\x01" "a\x01\x01" "b\x01\n", "ab", {{1, 1}, {2, 1}}},
+    };
+    for (const line_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string src_text = "$a\n" + c.line;
+        for (std::size_t i = 0; i < c.tags.size(); ++i) src_text += c.tagline;
+        source(src_text);
+        fs::remove(hlp);
+        EXPECT_EXIT(
+            {
+                plat_test_reset();
+                std::exit(run());
+            },
+            ExitedWithCode(0), "");
+        EXPECT_EQ(read_file(hlp), one_line_help(c.text, c.tags));
+    }
+}
+
+// A source saved with CR LF line ends (as on the PC), with blanks after its
+// lines, gives the help file of the same source with LF ends: its lines meet
+// the ends of the blocks the source is read in at other places.
+TEST_F(topicgen_run, cr_lf_line_ends_give_the_same_help_file) {
+    auto make = [](const std::string& end) {
+        std::string s;
+        for (int p = 0; p < 300; ++p) {
+            s += "$p" + std::to_string(p) + " Passage " + std::to_string(p) + end;
+            for (int g = 0; g < 4; ++g) {
+                if (g > 0) s += "$page" + end;
+                for (int l = 0; l < 12; ++l) {
+                    s += "Line " + std::to_string(l) + " of \x01page " + std::to_string(g) + "\x01, see \x01" +
+                         std::string(static_cast<std::size_t>(l % 7 + 1), 't') + "\x01  " + end;
+                    s += "$tag f" + std::to_string(l) + " p" + std::to_string(p) + end;
+                    s += "$tag  f  \"q" + std::to_string(g) + "\" " + end;
+                }
+            }
+            s += "$end" + end;
+        }
+        return s;
+    };
+    source(make("\n"));
+    EXPECT_EXIT(
+        {
+            plat_test_reset();
+            std::exit(run());
+        },
+        ExitedWithCode(0), "");
+    const std::string lf = read_file(hlp);
+    ASSERT_GT(lf.size(), 3 * 65536u);
+    source(make("\r\n"));
+    fs::remove(hlp);
+    EXPECT_EXIT(
+        {
+            plat_test_reset();
+            std::exit(run());
+        },
+        ExitedWithCode(0), "");
+    EXPECT_TRUE(read_file(hlp) == lf);
+}
+
 // A report on a long line shows the first 64 KiB of it (the console wraps
 // them at its width), and a fault in its marks is found wherever it lies.
 TEST_F(topicgen_run, a_report_shows_the_first_64_KiB_of_a_long_line) {
