@@ -7,6 +7,13 @@
 // A line ends after a line feed or a byte 138 and at the end of the source
 // (a Ctrl-Z ends it). Its text is its bytes with bit 7 cleared, up to the
 // first CR, LF or NUL, without trailing blanks.
+//
+// Nearly every line is short and plain: it stands whole in the bytes the
+// stream holds and has no byte with bit 7 set. Such a line is found by one
+// scan that stops at every CR, LF, NUL, tag mark and byte with bit 7 set,
+// made over many lines at once (the queue of stops), and its text is taken
+// in one copy with the places of its marks. Any other line is read piece by
+// piece.
 #include <algorithm>
 #include <cstring>
 #include <span>
