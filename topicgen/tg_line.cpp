@@ -40,12 +40,6 @@ bool tg_fill() {
     return n > 0;
 }
 
-// What ends a line in the source (LF, and the byte 138 the old editors
-// wrote), and what the text of a line must look at: CR, LF, NUL and any byte
-// with bit 7 set.
-constexpr str_stops line_ends = {{10, 138}, 2};
-constexpr str_stops text_stops = {{'\r', '\n', '\0'}, 3, {}, 0, true};
-
 // Consumes the next piece of the current line, at most max bytes of it, and
 // hands its text to take(text, n) in runs (nothing once the text has ended).
 // False when the line was over already.
@@ -58,7 +52,7 @@ bool tg_piece(std::size_t max, Take&& take) {
     }
     std::size_t n = std::min(max, tg_heldn);
     const std::uint8_t* p = tg_held;
-    const std::uint8_t* end = str_find(p, p + n, line_ends);
+    const std::uint8_t* end = str_find<str_lineends>(p, p + n);
     const bool last = end != p + n;
     if (last) n = static_cast<std::size_t>(end - p) + 1;
     tg_held += n;
@@ -70,7 +64,7 @@ bool tg_piece(std::size_t max, Take&& take) {
     // without it, up to the first CR, LF or NUL (bit 7 cleared first).
     const std::uint8_t* const stop = p + n;
     while (p < stop) {
-        const std::uint8_t* q = str_find(p, stop, text_stops);
+        const std::uint8_t* q = str_find<str_textstops>(p, stop);
         if (q > p) take(reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p));
         if (q == stop) break;
         const char c = static_cast<char>(*q & 0x7F);

@@ -6,6 +6,7 @@
 #include <vector>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -161,13 +162,16 @@ struct sifted {
     std::int64_t number;
 };
 
-void collect(void* context, std::string& held, std::int64_t length, std::uint8_t last, std::int64_t number) {
-    static_cast<std::vector<sifted>*>(context)->push_back({held, length, last, number});
+// What the sifter reports, as it reports it.
+std::vector<sifted> collected;
+
+void collect(std::string& held, std::int64_t length, std::uint8_t last, std::int64_t number) {
+    collected.push_back({held, length, last, number});
 }
 
 std::vector<sifted> sift_in_pieces(const std::string& data, std::mt19937& rng, std::size_t most) {
-    std::vector<sifted> got;
-    diag_sifter sift(collect, &got, true);
+    collected.clear();
+    diag_sifter sift(collect, true);
     std::size_t at = 0;
     while (at < data.size()) {
         const std::size_t n = std::min<std::size_t>(data.size() - at, 1 + rng() % most);
@@ -178,7 +182,7 @@ std::vector<sifted> sift_in_pieces(const std::string& data, std::mt19937& rng, s
         at += n;
     }
     sift.end();
-    return got;
+    return std::move(collected);
 }
 
 // The lines as the line test sees them: NUL as a blank.

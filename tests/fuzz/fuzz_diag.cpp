@@ -15,13 +15,10 @@
 
 namespace {
 
-struct listed {
-    std::vector<std::string> lines;
-};
+// The lines the sifter lists.
+std::vector<std::string> listed;
 
-void collect(void* context, std::string& held, std::int64_t, std::uint8_t, std::int64_t) {
-    static_cast<listed*>(context)->lines.push_back(held);
-}
+void collect(std::string& held, std::int64_t, std::uint8_t, std::int64_t) { listed.push_back(held); }
 
 }  // namespace
 
@@ -40,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         // The sifter, over the bytes as a stream (lines end after LF or
         // byte 138; a NUL is listed as a blank).
-        listed got;
+        listed.clear();
         {
-            diag_sifter sift(collect, &got);
+            diag_sifter sift(collect);
             std::size_t at = 0;
             std::size_t k = 0;
             while (at < size) {
@@ -67,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (data[i] == '\n' || data[i] == 138) judge();
         }
         if (!line.empty()) judge();
-        FUZZ_CHECK(got.lines == want);
+        FUZZ_CHECK(listed == want);
     }
     diag_accept.clear();
     return 0;
