@@ -108,6 +108,14 @@ inline Word word_at(const void* p) {
     return w;
 }
 
+// The bytes of a word that are b, as their top bits (exact, byte by byte).
+inline std::uint64_t byte_bits(std::uint64_t w, std::uint8_t b) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    const std::uint64_t x = w ^ (b * ones);                                 // b is now 0
+    const std::uint64_t nonzero = ((x & (0x7F * ones)) + 0x7F * ones) | x;  // top bit: not 0
+    return ~nonzero & (0x80 * ones);
+}
+
 // Whether the bytes at d are those of a text known when compiling, compared
 // a word at a time (the last word may overlap the one before it).
 template <std::size_t N>
@@ -127,7 +135,8 @@ inline bool equal_text(const std::uint8_t* d, const char (&text)[N]) {
 
 // The same as same_at above for a text known when compiling.
 template <std::size_t N>
-bool same_at(const std::uint8_t* d, std::size_t at, std::size_t n, const char (&text)[N]) {
+[[gnu::always_inline]] inline bool same_at(const std::uint8_t* d, std::size_t at, std::size_t n,
+                                           const char (&text)[N]) {
     constexpr std::size_t len = N - 1;
     if (at > n || n - at < len) return false;
     if (seen(d[at]) != static_cast<std::uint8_t>(text[0]) ||
@@ -151,19 +160,17 @@ inline bool begins_line(const std::uint8_t* d, std::size_t s, line_starts starts
     return s == 0 ? starts.first : starts.ends && (d[s - 1] == '\n' || d[s - 1] == high_end);
 }
 
-// Whether "make[N]: *** " (N one or more digits) begins a line and ends with
-// the "*** " at d[i].
-bool make_level_at(const std::uint8_t* d, std::size_t i, std::size_t n, line_starts starts) {
-    if (i < 9 || !same_at(d, i - 3, n, "]: *** ")) return false;
-    std::size_t j = i - 3;  // the ']'
-    while (j > 0 && d[j - 1] >= '0' && d[j - 1] <= '9') --j;
-    if (j == i - 3 || j < 5) return false;
-    return same_at(d, j - 5, n, "make[") && begins_line(d, j - 5, starts);
+// Whether "make[N]: *** " (N one or more digits) begins a line at d[s].
+bool make_level_at(const std::uint8_t* d, std::size_t s, std::size_t n, line_starts starts) {
+    if (!same_at(d, s, n, "make[") || !begins_line(d, s, starts)) return false;
+    std::size_t j = s + 5;
+    while (j < n && d[j] >= '0' && d[j] <= '9') ++j;
+    return j > s + 5 && same_at(d, j, n, "]: *** ");
 }
 
 // The texts that a stop of str_diagstops at d[i] shows (of the n bytes at d);
 // 0 for none. Each text is found from the pair that it holds ("Warning" from
-// its "rn", two bytes in), a line end shows none.
+// its "rn", two bytes in; "make: *** " from its "e:"), byte 138 shows none.
 std::uint16_t texts_at(const std::uint8_t* d, std::size_t i, std::size_t n, line_starts starts) {
     std::uint16_t f = 0;
     switch (d[i]) {
@@ -190,17 +197,17 @@ std::uint16_t texts_at(const std::uint8_t* d, std::size_t i, std::size_t n, line
         break;
     case 'F':
         if (same_at(d, i, n, "Fatal")) f |= t_fatal;
+        else if (same_at(d, i, n, "FAILED: ") && begins_line(d, i, starts)) f |= t_failed;
         break;
     case 'e':
-        if (i >= 3 && same_at(d, i - 3, n, "undefined reference to")) f |= t_undefined;
-        if (i >= 10 && same_at(d, i - 10, n, "multiple definition of")) f |= t_multiple;
-        break;
-    case 'D':
-        if (i >= 5 && same_at(d, i - 5, n, "FAILED: ") && begins_line(d, i - 5, starts)) f |= t_failed;
-        break;
-    case '*':
-        if (i >= 6 && same_at(d, i - 6, n, "make: *** ") && begins_line(d, i - 6, starts)) f |= t_make;
-        else if (make_level_at(d, i, n, starts)) f |= t_make;
+        if (i + 1 >= n) break;
+        if (d[i + 1] == 'f') {
+            if (i >= 3 && same_at(d, i - 3, n, "undefined reference to")) f |= t_undefined;
+            if (i >= 10 && same_at(d, i - 10, n, "multiple definition of")) f |= t_multiple;
+        } else if (i >= 3) {
+            if (same_at(d, i - 3, n, "make: *** ") && begins_line(d, i - 3, starts)) f |= t_make;
+            else if (make_level_at(d, i - 3, n, starts)) f |= t_make;
+        }
         break;
     case esc:
         f |= t_escape;
@@ -270,6 +277,25 @@ bool holds(const std::uint8_t* d, std::size_t n, std::string_view t) {
     return false;
 }
 
+// The same for a text known when compiling whose first and last bytes are
+// no blanks: the places where both stand are found eight at a time.
+template <std::size_t N>
+bool holds(const std::uint8_t* d, std::size_t n, const char (&text)[N]) {
+    constexpr std::size_t len = N - 1;
+    if (n < len) return false;
+    const std::size_t places = n - len + 1;
+    std::size_t i = 0;
+    for (; i + 8 <= places; i += 8) {
+        std::uint64_t both = byte_bits(word_at<std::uint64_t>(d + i), static_cast<std::uint8_t>(text[0])) &
+                             byte_bits(word_at<std::uint64_t>(d + i + len - 1), static_cast<std::uint8_t>(text[len - 1]));
+        for (; both != 0; both &= both - 1)
+            if (same_at(d, i + static_cast<std::size_t>(std::countr_zero(both)) / 8, n, text)) return true;
+    }
+    for (; i < places; ++i)
+        if (same_at(d, i, n, text)) return true;
+    return false;
+}
+
 // What a line holds, as the verdict needs it: the marks of the line as the
 // old rules read it (old) and of the line without its escape sequences
 // (now), and whether each holds an accepted text that is not marked (the
@@ -281,7 +307,7 @@ struct line_marks {
     bool now_accepted = false;
 };
 
-bool verdict(const line_marks& m) {
+inline bool verdict(const line_marks& m) {
     if (!diag_gnu) {
         bool bad = false;
         if (m.old & t_error) bad = (m.old & t_errnone) == 0;
@@ -549,44 +575,18 @@ void hold(std::string& to, const std::uint8_t* from, std::size_t n) {
     blank_nuls(to, at);
 }
 
-// A line is mostly short, so its ends are looked for a word at a time
-// nearby, and only further off by the library's search.
-constexpr std::size_t near_bytes = 64;
-
-// The bytes of a word that are LF, as their top bits (exact, byte by byte).
-inline std::uint64_t lf_bits(std::uint64_t w) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    const std::uint64_t x = w ^ ('\n' * ones);                              // an LF is now 0
-    const std::uint64_t nonzero = ((x & (0x7F * ones)) + 0x7F * ones) | x;  // top bit: not 0
-    return ~nonzero & (0x80 * ones);
-}
-
-// The index of the first LF in d[from, to), or to when none.
-std::size_t first_lf(const std::uint8_t* d, std::size_t from, std::size_t to) {
-    std::size_t i = from;
-    const std::size_t near = std::min(to, from + near_bytes);
-    for (; i + 8 <= near; i += 8)
-        if (const std::uint64_t b = lf_bits(word_at<std::uint64_t>(d + i)); b != 0)
-            return i + static_cast<std::size_t>(std::countr_zero(b)) / 8;
-    for (; i < near; ++i)
-        if (d[i] == '\n') return i;
-    const void* lf = i < to ? std::memchr(d + i, '\n', to - i) : nullptr;
-    return lf == nullptr ? to : static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - d);
-}
-
-// The index after the last LF in d[from, to), or from when none.
-std::size_t after_last_lf(const std::uint8_t* d, std::size_t from, std::size_t to) {
-    if (to <= from) return from;
+// The index after the last line end (LF or byte 138) in d[from, to), or from
+// when none. The line is mostly short: it is looked for a word at a time.
+std::size_t after_last_end(const std::uint8_t* d, std::size_t from, std::size_t to) {
     std::size_t i = to;
-    const std::size_t near = to - std::min(to - from, near_bytes);
-    for (; i >= near + 8; i -= 8)
-        if (const std::uint64_t b = lf_bits(word_at<std::uint64_t>(d + i - 8)); b != 0)
+    for (; i >= from + 8; i -= 8) {
+        const std::uint64_t w = word_at<std::uint64_t>(d + i - 8);
+        if (const std::uint64_t b = byte_bits(w, '\n') | byte_bits(w, high_end); b != 0)
             return i - 8 + static_cast<std::size_t>(63 - std::countl_zero(b)) / 8 + 1;
-    for (; i > near; --i)
-        if (d[i - 1] == '\n') return i;
-    if (i <= from) return from;
-    const void* lf = memrchr(d + from, '\n', i - from);
-    return lf == nullptr ? from : static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - d) + 1;
+    }
+    for (; i > from; --i)
+        if (d[i - 1] == '\n' || d[i - 1] == high_end) return i;
+    return from;
 }
 
 }  // namespace
@@ -690,65 +690,43 @@ void diag_sifter::feed(const std::uint8_t* d, std::size_t n) {
         finish_open();
         p = le + 1;
     }
-    // The stops from p on, a batch at a time: at[k..got) from base on.
+    // The stops from p on, a batch at a time; after each line that holds
+    // one, its end.
     constexpr std::size_t batch = 64;
     std::size_t at[batch];
-    std::size_t got = 0, k = 0, base = p;
-    bool more = p < n;
-    const auto peek = [&]() -> std::size_t {
-        if (k == got) {
-            if (!more) return n;
-            got = str_findall<str_diagstops>(d + base, d + n, at, batch);
-            k = 0;
-            more = got == batch;
-            if (got == 0) return n;
-        }
-        return base + at[k];
-    };
-    const auto take = [&] {
-        if (++k == got && more) base += at[got - 1] + 1;
-    };
-    for (;;) {
-        const std::size_t h = peek();
-        if (h >= n) {
-            // Nothing from p on can make a line bad; only the last line,
-            // which may go on in the next piece, is kept.
-            const std::size_t start = after_last_lf(d, p, n);
-            if (start < n) carry(d + start, n - start);
-            break;
-        }
-        take();
-        if (d[h] == high_end) {
-            p = h + 1;
-            continue;
-        }
-        std::uint16_t marks = texts_at(d, h, n, starts);
-        if (marks == 0) continue;
-        // A line to judge: from after the last line end before the stop to
-        // its LF, or to a byte 138 among the stops before that.
-        const std::size_t ls = after_last_lf(d, p, h);
-        std::size_t le = first_lf(d, h, n);
-        for (std::size_t q = peek(); q < le; q = peek()) {
-            take();
-            if (d[q] == high_end) {
-                le = q;
-                break;
+    bool in_line = false;     // a stop of the line under way has been found
+    std::uint16_t marks = 0;  // the texts its stops show
+    std::size_t ls = p;       // where it begins, once marks is not 0
+    for (std::size_t from = p; from < n;) {
+        const std::size_t got = str_findall<str_diagstops>(d + from, d + n, at, batch, in_line);
+        for (std::size_t k = 0; k < got; ++k) {
+            const std::size_t h = from + at[k];
+            if (d[h] != '\n' && d[h] != high_end) {
+                in_line = true;
+                const std::uint16_t f = texts_at(d, h, n, starts);
+                // The line's start is needed only when it is to be judged.
+                if (f != 0 && marks == 0) ls = after_last_end(d, p, h);
+                marks = static_cast<std::uint16_t>(marks | f);
+                continue;
             }
-            marks = static_cast<std::uint16_t>(marks | texts_at(d, q, n, starts));
+            if (marks != 0 && judge(d + ls, h + 1 - ls, marks)) {
+                count_to(d, ls);
+                held_.clear();
+                hold(held_, d + ls, h + 1 - ls);
+                report(static_cast<std::int64_t>(h + 1 - ls), d[h]);
+                held_.clear();
+            }
+            in_line = false;
+            marks = 0;
+            p = h + 1;
         }
-        if (le == n) {
-            carry(d + ls, n - ls);
-            break;
-        }
-        if (judge(d + ls, le + 1 - ls, marks)) {
-            count_to(d, ls);
-            held_.clear();
-            hold(held_, d + ls, le + 1 - ls);
-            report(static_cast<std::int64_t>(le + 1 - ls), d[le]);
-            held_.clear();
-        }
-        p = le + 1;
+        if (got < batch) break;
+        from += at[batch - 1] + 1;
     }
+    // The last line may go on in the next piece; the texts of one that holds
+    // a stop are found again when it ends.
+    const std::size_t start = marks != 0 ? ls : after_last_end(d, p, n);
+    if (start < n) carry(d + start, n - start);
     count_to(d, n);
 }
 

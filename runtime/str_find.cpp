@@ -21,7 +21,8 @@
 
 namespace {
 
-// Whether a stop of S stands at p, the byte after it (if any) being next.
+// Whether a stop of S other than a line end stands at p, the byte after it
+// (if any) being next.
 template <const str_stops& S>
 bool stops_at(const std::uint8_t* p, const std::uint8_t* end) {
     const std::uint8_t b = *p;
@@ -33,6 +34,29 @@ bool stops_at(const std::uint8_t* p, const std::uint8_t* end) {
             if (b == S.pairs[k][0] && p[1] == S.pairs[k][1]) return true;
     return false;
 }
+
+template <const str_stops& S>
+bool ends_at(const std::uint8_t* p) {
+    for (int k = 0; k < S.nends; ++k)
+        if (*p == S.ends[k]) return true;
+    return false;
+}
+
+// The search as it goes: the offsets found so far, and whether a stop (not
+// a line end) was the last one found, so that the next line end is one.
+struct finding {
+    const std::uint8_t* start;
+    std::size_t* at;
+    std::size_t max;
+    std::size_t found = 0;
+    bool open;
+
+    // Stores the stop at p; false when max are stored.
+    bool put(const std::uint8_t* p) {
+        at[found++] = static_cast<std::size_t>(p - start);
+        return found < max;
+    }
+};
 
 #if defined(__SSE2__)
 // The pairs of a stop set grouped by their first byte, so that the vector
@@ -58,50 +82,101 @@ constexpr pair_groups groups_of(const str_stops& s) {
 template <const str_stops& S>
 constexpr pair_groups groups = groups_of(S);
 
-inline __m128i same(__m128i v, std::uint8_t b) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(b))); }
+[[gnu::always_inline]] inline __m128i same(__m128i v, std::uint8_t b) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(b)));
+}
 
 // The compares are unrolled by the packs, so that every byte of the set is
 // a constant of the code.
 template <const str_stops& S, std::size_t... K>
-__m128i byte_hits(__m128i v, __m128i hit, std::index_sequence<K...>) {
+[[gnu::always_inline]] inline __m128i byte_hits(__m128i v, __m128i hit, std::index_sequence<K...>) {
     ((hit = _mm_or_si128(hit, same(v, S.bytes[K]))), ...);
     return hit;
 }
 
 template <const str_stops& S, std::size_t J, std::size_t... K>
-__m128i group_hits(__m128i v, __m128i w, std::index_sequence<K...>) {
+[[gnu::always_inline]] inline __m128i group_hits(__m128i v, __m128i w, std::index_sequence<K...>) {
     __m128i second = _mm_setzero_si128();
     ((second = _mm_or_si128(second, same(w, groups<S>.second[J][K]))), ...);
     return _mm_and_si128(same(v, groups<S>.first[J]), second);
 }
 
 template <const str_stops& S, std::size_t... J>
-__m128i pair_hits(__m128i v, __m128i w, __m128i hit, std::index_sequence<J...>) {
+[[gnu::always_inline]] inline __m128i pair_hits(__m128i v, __m128i w, __m128i hit, std::index_sequence<J...>) {
     ((hit = _mm_or_si128(hit, group_hits<S, J>(v, w, std::make_index_sequence<groups<S>.seconds[J]>{}))), ...);
     return hit;
 }
 
-// The vector walk. It starts at the start of the search (the offsets it
-// stores count from there), stops where fewer than a step's bytes are left,
-// and gives back how far it came.
+template <const str_stops& S, std::size_t... K>
+[[gnu::always_inline]] inline __m128i end_hits([[maybe_unused]] __m128i v, std::index_sequence<K...>) {
+    __m128i hit = _mm_setzero_si128();
+    ((hit = _mm_or_si128(hit, same(v, S.ends[K]))), ...);
+    return hit;
+}
+
+// The stops other than line ends among the sixteen bytes at p, as the top
+// bits of its bytes; with high the bytes themselves mark theirs.
 template <const str_stops& S>
-const std::uint8_t* walk(const std::uint8_t* p, const std::uint8_t* end, std::size_t* at, std::size_t max,
-                         std::size_t& found) {
-    const std::uint8_t* const start = p;
-    constexpr std::ptrdiff_t step = S.npairs > 0 ? 17 : 16;  // a pair reads one byte more
-    while (end - p >= step) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // The top bit of each byte of hit marks a stop; with high the bytes
-        // themselves mark theirs.
-        __m128i hit = S.high ? v : _mm_setzero_si128();
-        hit = byte_hits<S>(v, hit, std::make_index_sequence<S.nbytes>{});
-        if constexpr (S.npairs > 0) {
-            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-            hit = pair_hits<S>(v, w, hit, std::make_index_sequence<groups<S>.n>{});
+[[gnu::always_inline]] inline unsigned hits_at(const std::uint8_t* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = S.high ? v : _mm_setzero_si128();
+    hit = byte_hits<S>(v, hit, std::make_index_sequence<S.nbytes>{});
+    if constexpr (S.npairs > 0) {
+        // A pair reads one byte more.
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        hit = pair_hits<S>(v, w, hit, std::make_index_sequence<groups<S>.n>{});
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+
+template <const str_stops& S>
+[[gnu::always_inline]] inline unsigned ends_in(const std::uint8_t* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(end_hits<S>(v, std::make_index_sequence<S.nends>{})));
+}
+
+// Stores the stops of a step at p: those marked in hits, and of the line
+// ends marked in ends each first one after a stop; false when max are
+// stored.
+template <const str_stops& S, class Mask>
+[[gnu::always_inline]] inline bool store(Mask hits, Mask ends, const std::uint8_t* p, finding& f) {
+    if constexpr (S.nends == 0) {
+        for (; hits != 0; hits &= hits - 1)
+            if (!f.put(p + std::countr_zero(hits))) return false;
+        return true;
+    } else {
+        for (Mask all = hits | ends; all != 0; all &= all - 1) {
+            // A line end is taken only as the first after a stop.
+            const Mask bit = all & (~all + 1);
+            if ((hits & bit) != 0) f.open = true;
+            else if (f.open) f.open = false;
+            else continue;
+            if (!f.put(p + std::countr_zero(all))) return false;
         }
-        for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit)); bits != 0; bits &= bits - 1) {
-            at[found++] = static_cast<std::size_t>(p - start) + static_cast<std::size_t>(std::countr_zero(bits));
-            if (found == max) return end;
+        return true;
+    }
+}
+
+// The vector walk, thirty-two bytes at a time while there are, then
+// sixteen. It stops where fewer than a step's bytes are left, and gives
+// back how far it came (end when max stops are stored).
+template <const str_stops& S>
+const std::uint8_t* walk(const std::uint8_t* p, const std::uint8_t* end, finding& f) {
+    constexpr std::ptrdiff_t extra = S.npairs > 0 ? 1 : 0;
+    while (end - p >= 32 + extra) {
+        const auto hits = static_cast<std::uint32_t>(hits_at<S>(p) | hits_at<S>(p + 16) << 16);
+        // A line end counts only after a stop.
+        if (hits != 0 || (S.nends > 0 && f.open)) {
+            const auto ends = S.nends > 0 ? static_cast<std::uint32_t>(ends_in<S>(p) | ends_in<S>(p + 16) << 16) : 0u;
+            if (!store<S>(hits, ends, p, f)) return end;
+        }
+        p += 32;
+    }
+    if (end - p >= 16 + extra) {
+        const unsigned hits = hits_at<S>(p);
+        if (hits != 0 || (S.nends > 0 && f.open)) {
+            const unsigned ends = S.nends > 0 ? ends_in<S>(p) : 0u;
+            if (!store<S>(hits, ends, p, f)) return end;
         }
         p += 16;
     }
@@ -114,31 +189,36 @@ const std::uint8_t* walk(const std::uint8_t* p, const std::uint8_t* end, std::si
 // One function per stop set, wherever it is called from.
 template <const str_stops& S>
 [[gnu::noinline]] std::size_t str_findall(const std::uint8_t* p, const std::uint8_t* end, std::size_t* at,
-                                          std::size_t max) {
-    static_assert(S.nbytes <= 8 && S.npairs <= 8, "no more than the record holds");
-    const std::uint8_t* const start = p;
-    std::size_t found = 0;
+                                          std::size_t max, bool after_stop) {
+    static_assert(S.nbytes <= 8 && S.npairs <= 8 && S.nends <= 2, "no more than the record holds");
+    static_assert(S.nends == 0 || !S.high, "line ends are no high bytes");
     if (max == 0) return 0;
+    finding f{p, at, max, 0, after_stop};
 #if defined(__SSE2__)
-    p = walk<S>(p, end, at, max, found);
-    if (found == max) return found;
+    p = walk<S>(p, end, f);
+    if (f.found == max) return f.found;
 #endif
     for (; p < end; ++p) {
-        if (!stops_at<S>(p, end)) continue;
-        at[found++] = static_cast<std::size_t>(p - start);
-        if (found == max) break;
+        if (stops_at<S>(p, end)) {
+            f.open = true;
+        } else if (f.open && ends_at<S>(p)) {
+            f.open = false;
+        } else {
+            continue;
+        }
+        if (!f.put(p)) break;
     }
-    return found;
+    return f.found;
 }
 
 // The stop sets there are.
 template std::size_t str_findall<str_linestops>(const std::uint8_t*, const std::uint8_t*, std::size_t*,
-                                                std::size_t);
+                                                std::size_t, bool);
 template std::size_t str_findall<str_lineends>(const std::uint8_t*, const std::uint8_t*, std::size_t*,
-                                               std::size_t);
+                                               std::size_t, bool);
 template std::size_t str_findall<str_cleanstops>(const std::uint8_t*, const std::uint8_t*, std::size_t*,
-                                                 std::size_t);
+                                                 std::size_t, bool);
 template std::size_t str_findall<str_textstops>(const std::uint8_t*, const std::uint8_t*, std::size_t*,
-                                                std::size_t);
+                                                std::size_t, bool);
 template std::size_t str_findall<str_diagstops>(const std::uint8_t*, const std::uint8_t*, std::size_t*,
-                                                std::size_t);
+                                                std::size_t, bool);
