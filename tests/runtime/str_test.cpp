@@ -417,17 +417,34 @@ bool stop_at(const str_stops& s, const std::string& t, std::size_t i) {
     return false;
 }
 
-std::vector<std::size_t> plain_walk(const str_stops& s, const std::string& t) {
+bool end_at(const str_stops& s, const std::string& t, std::size_t i) {
+    for (int k = 0; k < s.nends; ++k)
+        if (static_cast<std::uint8_t>(t[i]) == s.ends[k]) return true;
+    return false;
+}
+
+// The stops, and each first line end after one (open: a stop comes first).
+std::vector<std::size_t> plain_walk(const str_stops& s, const std::string& t, bool open = false) {
     std::vector<std::size_t> at;
-    for (std::size_t i = 0; i < t.size(); ++i)
-        if (stop_at(s, t, i)) at.push_back(i);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (stop_at(s, t, i)) {
+            open = true;
+        } else if (open && end_at(s, t, i)) {
+            open = false;
+        } else {
+            continue;
+        }
+        at.push_back(i);
+    }
     return at;
 }
 
-// Every stop at every place of every length around the sixteen-byte steps,
-// in a run of a byte that stops nothing; then random texts of the stop bytes
-// and their neighbours (the bytes one away, and with bit 7 flipped), found a
-// batch at a time; and a pair whose second byte lies just past the end.
+// Every stop at every place of every length around the thirty-two-byte
+// steps, in a run of a byte that stops nothing (a line end alone is none);
+// then random texts of the stop bytes, the line ends and their neighbours
+// (the bytes one away, and with bit 7 flipped), found a batch at a time,
+// also as a search that goes on after a stop; and a pair whose second byte
+// lies just past the end.
 template <const str_stops& S>
 void check_search(const char* name) {
     SCOPED_TRACE(name);
@@ -435,14 +452,15 @@ void check_search(const char* name) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(t.data());
         return static_cast<std::size_t>(str_find<S>(p, p + t.size()) - p);
     };
-    const auto findall = [](const std::string& t, std::size_t batch) {
+    const auto findall = [](const std::string& t, std::size_t batch, bool open) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(t.data());
         std::vector<std::size_t> got, at(batch);
         for (std::size_t from = 0;;) {
-            const std::size_t k = str_findall<S>(p + from, p + t.size(), at.data(), batch);
+            const std::size_t k = str_findall<S>(p + from, p + t.size(), at.data(), batch, open);
             for (std::size_t i = 0; i < k; ++i) got.push_back(from + at[i]);
             if (k < batch) break;
             from += at[k - 1] + 1;
+            open = !end_at(S, t, from - 1);
         }
         return got;
     };
@@ -464,6 +482,7 @@ void check_search(const char* name) {
         stops.emplace_back("\x80");
         stops.emplace_back("\xFF");
     }
+    for (int k = 0; k < S.nends; ++k) add_near(S.ends[k]);
     char quiet = 'x';
     while (stop_at(S, std::string(2, quiet), 0)) ++quiet;
     for (std::size_t len = 0; len <= 40; ++len) {
@@ -478,13 +497,17 @@ void check_search(const char* name) {
     }
     std::mt19937 rng(42);
     for (int c = 0; c < 2000; ++c) {
-        std::string t(rng() % 100, quiet);
+        std::string t(rng() % 150, quiet);
         for (char& b : t)
             if (rng() % 3 != 0) b = near[rng() % near.size()];
         const std::vector<std::size_t> want = plain_walk(S, t);
         EXPECT_EQ(find(t), want.empty() ? t.size() : want[0]);
-        for (const std::size_t batch : {std::size_t{1}, std::size_t{5}, std::size_t{64}})
-            EXPECT_EQ(findall(t, batch), want) << "batches of " << batch;
+        for (const std::size_t batch : {std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
+            EXPECT_EQ(findall(t, batch, false), want) << "batches of " << batch;
+            if (S.nends > 0) {
+                EXPECT_EQ(findall(t, batch, true), plain_walk(S, t, true)) << "after a stop";
+            }
+        }
         if (::testing::Test::HasFailure()) return;
     }
     const std::uint8_t none = 0;
