@@ -171,7 +171,7 @@ bool make_level_at(const std::uint8_t* d, std::size_t s, std::size_t n, line_sta
 // The texts that a stop of str_diagstops at d[i] shows (of the n bytes at d);
 // 0 for none. Each text is found from the pair that it holds ("Warning" from
 // its "rn", two bytes in; "make: *** " from its "e:"), byte 138 shows none.
-std::uint16_t texts_at(const std::uint8_t* d, std::size_t i, std::size_t n, line_starts starts) {
+[[gnu::always_inline]] inline std::uint16_t texts_at(const std::uint8_t* d, std::size_t i, std::size_t n, line_starts starts) {
     std::uint16_t f = 0;
     switch (d[i]) {
     case 'r':
@@ -709,7 +709,10 @@ void diag_sifter::feed(const std::uint8_t* d, std::size_t n) {
                 marks = static_cast<std::uint16_t>(marks | f);
                 continue;
             }
-            if (marks != 0 && judge(d + ls, h + 1 - ls, marks)) {
+            // Most lines with a text hold an accepted one: their verdict
+            // needs no more than the marks.
+            if (marks != 0 && ((marks & t_escape) != 0 || verdict({marks, marks, false, false})) &&
+                judge(d + ls, h + 1 - ls, marks)) {
                 count_to(d, ls);
                 held_.clear();
                 hold(held_, d + ls, h + 1 - ls);
