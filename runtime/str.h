@@ -84,10 +84,10 @@ inline constexpr str_stops str_diagstops = {
 // stands before p, and no line end between it and p (as when the search goes
 // on after such a stop), so that the first line end counts. Only [p, end) is
 // read: a pair whose first byte is the last byte of the range does not stop
-// the search there. The
-// line reader, the line cleaner and diagsift's scan go through it, so it is
-// written for speed (sixteen bytes a step where the machine has SSE2); its
-// result is exactly that of a plain byte-by-byte walk.
+// the search there. The line reader, the line cleaner, topicgen's reader and
+// diagsift's scan go through it, so it is written for speed (thirty-two
+// bytes a step where the machine has SSE2); its result is exactly that of a
+// plain byte-by-byte walk.
 template <const str_stops& S>
 std::size_t str_findall(const std::uint8_t* p, const std::uint8_t* end, std::size_t* at, std::size_t max,
                         bool after_stop = false);

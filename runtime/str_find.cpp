@@ -1,8 +1,8 @@
 // The byte search of the text module (str_findall). It runs over every byte
 // of every line the line reader hands out and of every log diagsift scans, so
-// it takes sixteen bytes a step with the SSE2 instructions that every x86-64
-// processor has; elsewhere, and for the last bytes of a range, it is the
-// plain walk below. This file is the only one in the project that uses
+// it takes thirty-two bytes a step, as two vectors of sixteen, with the SSE2
+// instructions that every x86-64 processor has; elsewhere, and for the last
+// bytes of a range, it is the plain walk below. This file is the only one in the project that uses
 // vector instructions.
 //
 // The search is a template over its stop set, built only for the sets of
