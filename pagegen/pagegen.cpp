@@ -9,7 +9,8 @@
 #include "win.h"
 
 int main(int argc, char** argv) {
-    const char* const usage[] = {pg_profile().usage};
+    const char* const usage[] = {pg_profile().usage,
+                                 "   or: pagegen --preview[=text|ansi|html] [--record=FILE.d]... <basename>"};
     const char* options[gen_noptionhelp + pg_noptionhelp + 3];
     int n = 0;
     for (const char* line : gen_optionhelp) options[n++] = line;

@@ -312,6 +312,7 @@ private:
     const pg_layout& lay_ = pg.layout;
     const pg_rect& box_ = pg.box;
     std::vector<pg_span> spans_;
+    const pg_item* first_[2][128] = {};  // the first item on each marker
 
     std::int32_t rowline(std::int32_t row) const {
         if (row < 1 || row > static_cast<std::int32_t>(lay_.rowline.size())) return 0;
@@ -344,21 +345,36 @@ private:
         }
     }
 
+    // The text runs and the fields. A second item on a marker is told as
+    // such and left out of the rest: its field is the first one's.
     void spans() {
         for (const pg_layouttext& t : lay_.texts) {
             pg_layout_alloc([&] {
                 spans_.push_back({t.row, t.col, t.col + t.len - 1, t.line, nullptr, &t, -1, -1});
             });
         }
+        std::int32_t firstline[2][128] = {};
         for (int k = 0; k < 2; ++k) {
             const auto& items = pg.items[k];
             for (std::size_t i = 0; i < items.size(); ++i) {
                 const pg_item& item = *items[i];
+                const std::int32_t line = i < lay_.itemline[k].size() ? lay_.itemline[k][i] : 0;
                 const int name = pg_itemmarker(item);
                 const pg_layoutmark* m = name >= 0 ? &lay_.marks[k][name] : nullptr;
                 if (m != nullptr && m->row == 0) m = nullptr;
+                if (name >= 0) {
+                    const pg_item*& f = first_[k][name];
+                    if (f != nullptr) {
+                        w_.add(line,
+                               "items " + pg_quoted(f->name) + " and " + pg_quoted(item.name) + " are both on " +
+                                   pg_kindword(k) + " marker " + pg_quoted(pg_markname(k, name)),
+                               firstline[k][name], "item " + pg_quoted(f->name) + " is defined here");
+                        continue;
+                    }
+                    f = &item;
+                    firstline[k][name] = line;
+                }
                 const std::int32_t width = pg_width(item, m);
-                const std::int32_t line = i < lay_.itemline[k].size() ? lay_.itemline[k][i] : 0;
                 const std::int32_t row = m != nullptr ? m->row : item.row;
                 const std::int32_t col = m != nullptr ? m->col : item.col;
                 if (width <= 0) continue;
@@ -382,33 +398,18 @@ private:
         return "text " + pg_quoted(text_of(s));
     }
 
+    // Markers no item uses, and those off the screen (a marker with an
+    // item is judged by the item's field).
     void markers() {
-        // Markers no item uses, and which item first stands on each.
-        const pg_item* first[2][128] = {};
-        std::int32_t firstline[2][128] = {};
-        for (const pg_span& s : spans_) {
-            if (s.item == nullptr || s.marker < 0) continue;
-            const pg_item*& f = first[s.kind][s.marker];
-            if (f == nullptr) {
-                f = s.item;
-                firstline[s.kind][s.marker] = s.line;
-                continue;
-            }
-            w_.add(s.line,
-                   "items " + pg_quoted(f->name) + " and " + pg_quoted(s.item->name) + " are both on " +
-                       pg_kindword(s.kind) + " marker " + pg_quoted(pg_markname(s.kind, s.marker)),
-                   firstline[s.kind][s.marker], "item " + pg_quoted(f->name) + " is defined here");
-        }
         for (int k = 0; k < 3; ++k) {
             for (int name = 0; name < 128; ++name) {
                 const pg_layoutmark& m = lay_.marks[k][name];
                 if (m.row == 0) continue;
-                const bool used = k < 2 && first[k][name] != nullptr;
+                const bool used = k < 2 && first_[k][name] != nullptr;
                 if (k < 2 && !used)
                     w_.add(m.line, std::string(pg_kindword(k)) + " marker " + pg_quoted(pg_markname(k, name)) +
                                        " (column " + std::to_string(m.col) +
                                        ") is used by no item; the screen shows neither of its characters");
-                // A marker with an item is judged by the item's field.
                 if (!used && (m.row > pg_screenrows || m.col > pg_screencols))
                     w_.add(m.line, std::string(pg_kindword(k)) + " marker " + pg_quoted(pg_markname(k, name)) +
                                        " (row " + std::to_string(m.row) + ", column " + std::to_string(m.col) +
@@ -463,10 +464,6 @@ private:
                 const pg_span& b = *order[q];
                 if (b.row != a.row || b.col > a.end) break;
                 if (a.item == nullptr && b.item == nullptr) continue;
-                // Two items on one marker are told as such.
-                if (a.item != nullptr && b.item != nullptr && a.kind == b.kind && a.marker == b.marker &&
-                    a.marker >= 0)
-                    continue;
                 const pg_span& field = a.item != nullptr && (b.item == nullptr || a.line >= b.line) ? a : b;
                 const pg_span& other = &field == &a ? b : a;
                 std::string message = name_of(field) + " " + pg_at(field.row, field.col, field.end) +

@@ -157,7 +157,7 @@ void pg_writeout(const std::string& text) {
 
 }  // namespace
 
-int pg_preview(int argc, char** argv) {
+void pg_previewread(int argc, char** argv) {
     std::vector<char*> args = gen_options(pg_profile(), argc, argv);
     gen_start(pg_profile());
     pg_openinput(static_cast<int>(args.size()) - 1, args.data());
@@ -168,7 +168,10 @@ int pg_preview(int argc, char** argv) {
     pg_readrecords();
     pg_layout_warn();
     pg_warnfail();
+}
 
+int pg_preview(int argc, char** argv) {
+    pg_previewread(argc, argv);
     std::unique_ptr<pg_picture> pic = mem_new<pg_picture>();
     if (!pic) jmp_fatal("? Out of memory drawing the page");
     pic->name = front_name();

@@ -29,6 +29,9 @@ extern const char* const pg_optionhelp[pg_noptionhelp];
 
 // The preview run in place of a conversion (the arguments as for gen_main).
 int pg_preview(int argc, char** argv);
+// Its first part: the banner, the definition and the records read, the
+// warnings shown; the page is then ready to be drawn.
+void pg_previewread(int argc, char** argv);
 
 // ---- the picture ------------------------------------------------------------------
 
