@@ -1,1 +1,1 @@
-old header
+/* cust.ph of an earlier conversion */
