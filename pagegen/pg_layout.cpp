@@ -482,13 +482,15 @@ private:
 }  // namespace
 
 void pg_layout_warn() {
+    // Nothing to tell when no warning is shown and none can fail the run.
+    if (!front_warnshown() && !front_warnerrors()) return;
     pg_warnings w;
     pg_checker(w).run();
     std::stable_sort(w.list.begin(), w.list.end(),
                      [](const pg_warning& a, const pg_warning& b) { return a.line < b.line; });
     for (const pg_warning& x : w.list) {
         front_warn(x.line, x.message);
-        if (x.noteline != 0 && (front_warnshown() || front_warnfailed())) front_note(x.noteline, x.note);
+        if (x.noteline != 0) front_note(x.noteline, x.note);
     }
 }
 
@@ -500,6 +502,8 @@ void pg_warnfail() {
 }
 
 void pg_layout_check() {
+    // The records of a conversion serve its warnings alone.
+    if (!front_warnshown() && !front_warnerrors()) return;
     pg_readrecords();
     pg_layout_warn();
     pg_warnfail();
