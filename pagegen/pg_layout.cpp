@@ -12,6 +12,7 @@
 #include "plat.h"
 #include "rg.h"
 #include "runtime.h"
+#include "win.h"
 
 namespace {
 
@@ -420,8 +421,12 @@ private:
 
     void edges_and_border() {
         // The inside of the page window: the box less the border's rows
-        // and columns (as the class tells them).
-        const std::int32_t above = 1, below = 1, left = pg_margin(), right = pg_margin();
+        // and columns, as the class tells them.
+        win_obj* probe = win_probe(win_std2(), 0);
+        const std::int32_t above = win_send(probe, win_msg_metric, win_met_above);
+        const std::int32_t below = win_send(probe, win_msg_metric, win_met_rows) - above;
+        const std::int32_t left = win_send(probe, win_msg_metric, win_met_leftof);
+        const std::int32_t right = win_send(probe, win_msg_metric, win_met_cols) - left;
         const std::int32_t top = box_.top, bottom = box_.bottom, lft = box_.left, rgt = box_.right;
         const std::int32_t in_top = top + above, in_bottom = bottom - below;
         const std::int32_t in_left = lft + left, in_right = rgt - right;

@@ -195,12 +195,14 @@ int pg_preview(int argc, char** argv) {
 namespace {
 
 // A position of a window larger than the screen, in the window of the
-// screen's size that stands for it: the border keeps its place at both
-// ends, and every cell of the inside looks alike.
-std::int32_t pg_fold(std::int32_t p, std::int32_t size, std::int32_t drawn, std::int32_t border) {
-    if (size == drawn || p <= border) return p;
-    if (p > size - border) return drawn - (size - p);
-    return std::clamp(p, border + 1, drawn - border);
+// screen's size that stands for it: the border (lead rows or columns before
+// the inside, trail after it) keeps its place at both ends, and every cell
+// of the inside looks alike.
+std::int32_t pg_fold(std::int32_t p, std::int32_t size, std::int32_t drawn, std::int32_t lead,
+                     std::int32_t trail) {
+    if (size == drawn || p <= lead) return p;
+    if (p > size - trail) return drawn - (size - p);
+    return std::clamp(p, lead + 1, drawn - trail);
 }
 
 void pg_window(win_cls* cls, std::int32_t top, std::int32_t bottom, std::int32_t left, std::int32_t right) {
@@ -232,15 +234,17 @@ void pg_drawbox(win_cls* cls) {
     std::memcpy(drawn, vid_screen, sizeof drawn);
     win_draw();  // the screen cleared again
     const std::int32_t above = win_send(win_probe(cls, 0), win_msg_metric, win_met_above);
+    const std::int32_t below = win_send(win_probe(cls, 0), win_msg_metric, win_met_rows) - above;
     const std::int32_t leftof = win_send(win_probe(cls, 0), win_msg_metric, win_met_leftof);
+    const std::int32_t rightof = win_send(win_probe(cls, 0), win_msg_metric, win_met_cols) - leftof;
     for (std::int32_t row = 1; row <= pg_rows; ++row) {
         const std::int32_t r = row - b.top + 1;
         if (r < 1 || r > rows) continue;
         for (std::int32_t col = 1; col <= pg_cols; ++col) {
             const std::int32_t c = col - b.left + 1;
             if (c < 1 || c > cols) continue;
-            const std::int32_t dr = pg_fold(r, rows, drawn_rows, above);
-            const std::int32_t dc = pg_fold(c, cols, drawn_cols, leftof);
+            const std::int32_t dr = pg_fold(r, rows, drawn_rows, above, below);
+            const std::int32_t dc = pg_fold(c, cols, drawn_cols, leftof, rightof);
             const std::uint8_t* cell = drawn + (dr - 1) * plat_rowbytes + (dc - 1) * 2;
             win_putchr(win_root, static_cast<std::int16_t>(row), static_cast<std::int16_t>(col), cell[0]);
             win_putattr(win_root, static_cast<std::int16_t>(row), static_cast<std::int16_t>(col), cell[1]);
