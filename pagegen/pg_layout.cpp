@@ -107,9 +107,9 @@ void pg_layout_line(const char* raw) {
             }
             if (i == n || blanks >= 3) break;
         }
-        pg_layout_alloc([&] {
-            lay.texts.push_back({row, static_cast<std::int32_t>(start + 1), static_cast<std::int32_t>(end - start), line});
-        });
+        const auto col = static_cast<std::int32_t>(start + 1);
+        const auto width = static_cast<std::int32_t>(end - start);
+        pg_layout_alloc([&] { lay.texts.push_back({row, col, width, line}); });
         for (std::size_t k = start; k < end && !tab; ++k) {
             if (work[k] != '\t') continue;
             tab = true;
