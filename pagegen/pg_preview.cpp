@@ -231,7 +231,7 @@ void pg_drawbox(win_cls* cls) {
     const std::int32_t drawn_rows = std::min(rows, pg_rows), drawn_cols = std::min(cols, pg_cols);
     pg_window(cls, 1, drawn_rows, 1, drawn_cols);
     std::uint8_t drawn[plat_screen_bytes];
-    std::memcpy(drawn, vid_screen, sizeof drawn);
+    std::memcpy(drawn, static_cast<const std::uint8_t*>(vid_screen), sizeof drawn);
     win_draw();  // the screen cleared again
     const std::int32_t above = win_send(win_probe(cls, 0), win_msg_metric, win_met_above);
     const std::int32_t below = win_send(win_probe(cls, 0), win_msg_metric, win_met_rows) - above;
@@ -302,9 +302,10 @@ void pg_draw(pg_picture& pic) {
             put(misc.at[name].row, misc.at[name].col, static_cast<std::uint8_t>(name), highlight, pg_what::mark,
                 nullptr);
 
+    const std::uint8_t* screen = vid_screen;
     for (int r = 0; r < pg_rows; ++r)
         for (int c = 0; c < pg_cols; ++c) {
-            pic.cells[r][c].ch = vid_screen[r * plat_rowbytes + c * 2];
-            pic.cells[r][c].attr = vid_screen[r * plat_rowbytes + c * 2 + 1];
+            pic.cells[r][c].ch = screen[r * plat_rowbytes + c * 2];
+            pic.cells[r][c].attr = screen[r * plat_rowbytes + c * 2 + 1];
         }
 }
