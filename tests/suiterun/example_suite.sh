@@ -1,8 +1,9 @@
 #!/bin/sh
 # The compiler wrapper (bcc and tcc of libexec/pctools) and the example
 # suite, as a new user runs them: first the wrapper's mapping of suiterun's
-# argument vector and of CC, CPPFLAGS, CFLAGS, LDFLAGS and LDLIBS, against a
-# stand-in compiler that records what it is given; then programs that need
+# argument vector and of CC, CPPFLAGS, CFLAGS, LDFLAGS and LDLIBS, and its
+# refusals, against a stand-in compiler that records what it is given
+# (names a shell would expand or split included); then programs that need
 # LDLIBS=-lm and CFLAGS=-fsanitize=address, and the whole example suite,
 # through suiterun and the system's C compiler.
 # Usage: example_suite.sh WRAPPER_DIR EXAMPLES_DIR SUITERUN
@@ -71,10 +72,67 @@ printf 'int main(void) { return 0; }\n' > "$work/map/tests/t.case.c"
 (cd "$work/map/tests" && LOG=/dev/null CC=$work/map/bin/fakecc "$wrappers/bcc" -ml t.case.c) ||
   fail "bcc refused t.case.c"
 [ -f "$work/map/tests/t.exe" ] || fail "t.case.c did not make t.exe"
-for bad in -mx -Q; do
-  (cd "$work/map/tests" && LOG=/dev/null CC=$work/map/bin/fakecc "$wrappers/bcc" "$bad" 'Str Tst.C' 2>/dev/null) &&
-    fail "the wrapper took $bad"
-done
+
+# Names and values that a shell would expand or split reach the compiler
+# as they are; blanks of every kind separate the words of a variable, and
+# an empty CC is the default compiler.
+stem='it'"'"'s "$HOME" `x` *'
+printf 'int main(void) { return 0; }\n' > "$work/map/tests/$stem.c"
+: > "$work/map/log"
+(cd "$work/map/tests" && LOG=$work/map/log CC="$work/map/bin/fakecc" CFLAGS="$(printf ' -a\t-b\n-c ')" \
+   "$wrappers/bcc" -ml "$stem.c" '-I;$HOME;..\h') || fail "bcc refused a name with quotes"
+want="[-a][-b][-c][-I../h][-c][-x][c][$stem.c][-o][$stem.obj]
+[-a][-b][-c][$stem.obj][-o][$stem.exe]"
+[ "$(cat "$work/map/log")" = "$want" ] || fail "quoted calls differ:
+--- expected
+$want
+--- actual
+$(cat "$work/map/log")"
+printf 'int main(void) { return 0; }\n' > "$work/map/tests/t.cpp.c"
+mkdir -p "$work/map/bin2"
+printf '#!/bin/sh\necho "cc $*" >> "$LOG"\n: > t.obj; : > t.exe\n' > "$work/map/bin2/cc"
+chmod +x "$work/map/bin2/cc"
+: > "$work/map/log"
+(cd "$work/map/tests" && LOG=$work/map/log CC= PATH="$work/map/bin2:$PATH" "$wrappers/bcc" -ms t.cpp.c) ||
+  fail "bcc with an empty CC"
+want="cc -c -x c t.cpp.c -o t.obj
+cc t.obj -o t.exe"
+[ "$(cat "$work/map/log")" = "$want" ] || fail "an empty CC: $(cat "$work/map/log")"
+
+# Refusals (status 2, nothing run), a failing compile (status 1, no link)
+# and a compiler that is not there (status 1). Each case: the command line
+# and the environment (as shell words), the status and the message.
+: > "$work/map/tests/notes.txt"
+mkdir -p "$work/map/tests/sub.c"
+failcc=$work/map/bin/failcc
+printf '#!/bin/sh\necho "called $*" >> "$LOG"\nexit 3\n' > "$failcc"
+chmod +x "$failcc"
+while IFS='|' read -r args vars status message; do
+  : > "$work/map/log"
+  got=$(cd "$work/map/tests" && eval "set -- $args" &&
+        eval "env LOG=\"\$work/map/log\" CC=\"\$work/map/bin/fakecc\" $vars \"\$wrappers/bcc\" \"\$@\"" 2>&1 >/dev/null)
+  rc=$?
+  [ "$rc" = "$status" ] && [ "$got" = "$message" ] ||
+    fail "bcc $args ($vars): status $rc, message '$got'; expected $status, '$message'"
+  case $status in
+    2) [ -s "$work/map/log" ] && fail "bcc $args ran a compiler: $(cat "$work/map/log")" ;;
+    *) [ "$(wc -l < "$work/map/log")" -le 1 ] || fail "bcc $args linked after a failed compile" ;;
+  esac
+done <<'CASES'
+-mx t.cpp.c||2|bcc: unknown memory model '-mx'
+-m t.cpp.c||2|bcc: unknown memory model '-m'
+-mlh t.cpp.c||2|bcc: unknown memory model '-mlh'
+-Q t.cpp.c||2|bcc: unknown switch '-Q'
+-ml t.cpp.c t.case.c||2|bcc: more than one source file
+-ml -K gl0.lib||2|bcc: no source file
+-ml gone.c||2|bcc: cannot find 'gone.c'
+-ml sub.c||2|bcc: cannot find 'sub.c'
+-ml notes.txt||2|bcc: 'notes.txt' is no C source
+-ml t.cpp.c|CC=' '|2|bcc: no compiler in CC
+-ml t.cpp|CXX='  '|2|bcc: no compiler in CXX
+-ml t.cpp.c|CC="$failcc"|1|
+-ml t.cpp.c|CC=/no/such/cc|1|bcc: cannot run '/no/such/cc': No such file or directory
+CASES
 
 # 2. Programs that need the environment, with the real compiler: one that
 #    needs the maths library, one that must be built with AddressSanitizer
