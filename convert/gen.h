@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "iol.h"
+#include "front.h"
 
 // ---- tool profile ----------------------------------------------------------
 
@@ -35,17 +36,13 @@ enum gen_outfile : int {
 constexpr int gen_noutputs = 4;
 
 struct gen_profile {
-    const char* banner;   // banner line 1
-    const char* notice;   // banner line 2
+    const char* banner;   // banner line 1 (line 2 is front_notice)
     const char* usage;    // printed when the command line is not one basename
     const char* inext;    // extension of the definition file
     const char* outext[gen_noutputs];  // extensions of the outputs, by gen_outfile
     bool rawmode;  // the tool may set gen_rawmode
     bool getstr;   // the tool reads heap values with gen_getstr
 };
-
-// Banner line 2 of every converter.
-extern const char gen_notice[];
 
 // ---- frame state (one run per process) ----------------------------------------
 
@@ -71,16 +68,17 @@ extern std::int32_t gen_lastline;
 
 // ---- Linux options ------------------------------------------------------------
 
-// --batch: no banner, no key wait, every report as "FILE:LINE: error: ...".
-extern bool gen_batch;
+// --batch (front_batch): no banner, no key wait, every report as
+// "FILE:LINE: error: ...".
 // --line-directives: the copied code section carries #line directives that
 // point the C compiler at the definition's own lines.
 extern bool gen_linedirs;
 // --source-name=FILE: the name that reports and directives show instead of
 // the input name (a build that converts a staged copy names the original).
 extern std::string gen_srcname;
-// The help lines of the three options, for --help.
-extern const char* const gen_optionhelp[3];
+// The help lines of the options, for --help.
+constexpr int gen_noptionhelp = 3;
+extern const char* const gen_optionhelp[gen_noptionhelp];
 
 // Takes the options before the basename into the three settings above and
 // answers the positional arguments as an argument vector of old (argv[0]
@@ -104,12 +102,6 @@ void gen_start(const gen_profile& profile);
 // creates the four outputs (out_create), which only take their names when
 // gen_close commits them. Returns only on success.
 void gen_open(int argc, char** argv);
-
-// The basename of a command-line argument: the argument itself, or, when
-// it ends with the input extension ext (letter case ignored) and the name
-// with ext added once more does not exist, the argument without it, so that
-// "recgen part.d" converts part.d while a file named part.d.d still wins.
-std::string gen_basename(const char* arg, const char* ext);
 
 // The usage line, then exit status 1 without a key wait.
 [[noreturn]] void gen_usage();

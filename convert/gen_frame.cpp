@@ -10,8 +10,6 @@
 #include "gen.h"
 #include "runtime.h"
 
-const char gen_notice[] = "Provided as is, without warranty of any kind.";
-
 const gen_profile* gen_prof = nullptr;
 std::string gen_base;
 std::string gen_inname;
@@ -36,9 +34,8 @@ const char gen_writemsg[] = "? Error writing output file";
 
 void gen_start(const gen_profile& profile) {
     gen_prof = &profile;
-    if (gen_batch) return;
-    vid_putline(profile.banner);
-    vid_putline(profile.notice);
+    if (front_batch) return;
+    front_banner(profile.banner);
 }
 
 int gen_main(const gen_profile& profile, int argc, char** argv, void (*driver)()) {
@@ -59,8 +56,9 @@ void gen_usage() {
 void gen_open(int argc, char** argv) {
     if (argc != 2) gen_usage();
 
-    gen_base = gen_basename(argv[1], gen_prof->inext);
+    gen_base = front_basename(argv[1], gen_prof->inext);
     gen_inname = gen_base + gen_prof->inext;
+    front_setname(gen_inname, gen_srcname);
     gen_lineno = 0;
     gen_firstline = 0;
     gen_lastline = 0;
@@ -92,7 +90,7 @@ void gen_close() {
 }
 
 void gen_error(const char* message) {
-    if (gen_batch) {
+    if (front_batch) {
         gen_batchreport(message);
         gen_abandon();
     }

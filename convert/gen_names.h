@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "jmp.h"
+#include "mem.h"
 
 template <class T>
 class gen_names {
@@ -20,7 +21,7 @@ public:
     // Enters def under name, unless the name is taken; false when there is
     // no memory for the entry (a failure the caller reports).
     bool add(std::string_view name, T* def) {
-        return jmp_try([&] { map_.try_emplace(name, def); });
+        return mem_try([&] { map_.try_emplace(name, def); });
     }
 
     // The first definition of the name, or null. Allocates nothing.

@@ -30,7 +30,7 @@ bool gen_midline = false;
 std::vector<std::unique_ptr<char[]>> gen_strings;
 
 void gen_strings_reset() { gen_strings.clear(); }
-const jmp_resetter gen_strings_resetter{gen_strings_reset};
+const state_resetter gen_strings_resetter{gen_strings_reset};
 
 }  // namespace
 
@@ -90,9 +90,9 @@ void gen_getstr(char** p) {
     char work[gen_strsize];
     gen_getval(work, sizeof work);
     const std::size_t n = std::strlen(work) + 1;
-    std::unique_ptr<char[]> s = jmp_newbuf(n);
+    std::unique_ptr<char[]> s = mem_newbuf(n);
     if (s) std::memcpy(s.get(), work, n);
-    char* value = jmp_adopt(gen_strings, std::move(s));
+    char* value = mem_adopt(gen_strings, std::move(s));
     if (value == nullptr) gen_error("? Out of memory parsing line");
     *p = value;
 }

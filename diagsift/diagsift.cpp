@@ -333,11 +333,8 @@ namespace {
 // shown without a break. Of a line longer than what is held, its first
 // 64 KiB are shown. In batch mode each line stands behind the log's name and
 // its number in the log, as an error of the build, and always ends its line.
-bool batch = false;
-std::string shown_name;  // the file name as the user gave it
-
 void diag_show(void*, std::string& text, std::int64_t length, std::uint8_t last, std::int64_t number) {
-    if (diag_count == 0 && !batch) vid_nl();
+    if (diag_count == 0 && !front_batch) vid_nl();
     if (diag_count < std::numeric_limits<std::int16_t>::max()) ++diag_count;
     bool ended = last == '\n';
     if (length > static_cast<std::int64_t>(diag_hold)) {
@@ -348,12 +345,11 @@ void diag_show(void*, std::string& text, std::int64_t length, std::uint8_t last,
     } else {
         ended = false;
     }
-    if (batch) {
-        vid_puts(shown_name.c_str());
-        vid_putc(':');
-        vid_putnum(static_cast<std::int32_t>(std::min<std::int64_t>(number, INT32_MAX)));
-        vid_puts(": error: ");
-        ended = true;
+    if (front_batch) {
+        front_head(front_kind::error, static_cast<std::int32_t>(std::min<std::int64_t>(number, INT32_MAX)));
+        front_sayglyphs(text.data(), text.size());
+        front_endline();
+        return;
     }
     if (ended) vid_putline(text.c_str());
     else vid_puts(text.c_str());
@@ -531,10 +527,8 @@ std::int16_t diag_isbad(const char* line) {
 }
 
 void diag_fail(const char* message) {
-    if (batch) {
-        vid_puts(shown_name.c_str());
-        vid_puts(": error: ");
-        vid_putline(message + (std::strncmp(message, "? ", 2) == 0 ? 2 : 0));
+    if (front_batch) {
+        front_report(front_kind::error, 0, message);
         jmp_abort();
     }
     vid_putline(message);
@@ -567,32 +561,35 @@ void diag_usage() {
     jmp_abort();
 }
 
+namespace {
+
+bool diag_take(void*, const front_opt& o, const char* value) {
+    if (std::string_view(o.name) == "batch") {
+        front_batch = true;
+        return true;
+    }
+    // An empty text would accept every warning: most likely an empty
+    // variable in a script, so it is refused.
+    if (*value == '\0') return false;
+    diag_accept.emplace_back(value);
+    return true;
+}
+
+}  // namespace
+
 int diag_main(int argc, char** argv) {
     jmp_init(win_start);
-    batch = false;
+    front_batch = false;
     diag_accept.clear();
-    static constexpr jmp_opt opts[] = {{"batch"}, {"accept", 0, true}};
-    const jmp_optresult options = jmp_options(argc, argv, opts, [](const jmp_opt& o, const char* value) {
-        if (std::string_view(o.name) == "batch") {
-            batch = true;
-            return true;
-        }
-        // An empty text would accept every warning: most likely an empty
-        // variable in a script, so it is refused.
-        if (*value == '\0') return false;
-        diag_accept.emplace_back(value);
-        return true;
-    });
-    if (!batch) {
-        vid_putline(diag_banner);
-        vid_putline("Provided as is, without warranty of any kind.");
-    }
+    static constexpr front_opt opts[] = {{"batch"}, {"accept", 0, true}};
+    const front_optresult options = front_options(argc, argv, opts, diag_take, nullptr);
+    if (!front_batch) front_banner(diag_banner);
     diag_count = 0;
-    if (options.first < 0) jmp_fatal(("? " + options.error).c_str());
-    const std::vector<char*> args = jmp_positional(argc, argv, options.first);
+    if (options.first < 0) front_optfail(options);
+    const std::vector<char*> args = front_positional(argc, argv, options.first);
     if (args.size() != 3) diag_usage();
 
-    shown_name = args[1];
+    front_setname(args[1]);
     diag_file = args[1];
     str_upr(diag_file.data());
 
@@ -602,7 +599,7 @@ int diag_main(int argc, char** argv) {
     iol_file in;
     iol_clear(&in);
     if (iol_openr(&in, diag_file.c_str()) <= 0) {
-        if (batch) {
+        if (front_batch) {
             const std::string reason = std::string("? Error opening file: ") + plat_errtext();
             diag_fail(reason.c_str());
         }
@@ -611,7 +608,7 @@ int diag_main(int argc, char** argv) {
 
     // The stream hands over what it holds, up to a Ctrl-Z; the sifter
     // finds the lines in it.
-    diag_sifter sift(diag_show, nullptr, batch);
+    diag_sifter sift(diag_show, nullptr, front_batch);
     for (;;) {
         const std::uint8_t* data = nullptr;
         const std::int32_t n = iol_getblock(&in, &data);

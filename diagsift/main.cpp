@@ -3,6 +3,6 @@
 #include "runtime.h"
 
 int main(int argc, char** argv) {
-    jmp_stdargs(argc, argv, {"diagsift", diag_banner, diag_usagetext, diag_optiontext});
+    front_stdargs(argc, argv, {"diagsift", diag_banner, diag_usagetext, diag_optiontext});
     return diag_main(argc, argv);
 }

@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     const char* const usage[] = {pg_profile().usage};
-    jmp_stdargs(argc, argv, {"pagegen", pg_profile().banner, usage, gen_optionhelp, "pctools-pagedef"});
+    front_stdargs(argc, argv, {"pagegen", pg_profile().banner, usage, gen_optionhelp, "pctools-pagedef"});
     jmp_init(win_start);
     return pg_main(argc, argv);
 }

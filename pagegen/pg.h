@@ -23,6 +23,7 @@
 #include "gen.h"
 #include "gen_names.h"
 #include "jmp.h"
+#include "mem.h"
 
 constexpr std::uint16_t pg_namesize = 32;   // names and short values: 31 characters
 constexpr std::uint16_t pg_textsize = 140;  // option texts: 139 characters
@@ -239,7 +240,7 @@ void pg_room(std::size_t count);
 template <class T>
 T* pg_append(std::vector<std::unique_ptr<T>>& list, const char* nomem) {
     pg_room(list.size());
-    T* rec = jmp_append(list);
+    T* rec = mem_append(list);
     if (rec == nullptr) gen_error(nomem);
     return rec;
 }

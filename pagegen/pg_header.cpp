@@ -13,14 +13,13 @@ namespace {
 // A new session starts without the last page; pg_run starts each
 // conversion the same way.
 void pg_reset() { pg = pg_page{}; }
-const jmp_resetter pg_resetter{pg_reset};
+const state_resetter pg_resetter{pg_reset};
 
 }  // namespace
 
 const gen_profile& pg_profile() {
     static const gen_profile profile = {
         .banner = "PAGEGEN V1.1(111) - PDF Input file conversion",
-        .notice = gen_notice,
         .usage = "Usage: pagegen <basename>",
         .inext = ".p",
         .outext = {".ph", ".pa", ".px", ".pi"},

@@ -104,7 +104,7 @@ void pg_textstep(std::int16_t row, const char* line) {
         }
         pg_text* t = pg_append(pg.texts, "? Out of memory reading text in image");
         const std::size_t n = end - start;
-        t->text = jmp_newbuf(n + 1);
+        t->text = mem_newbuf(n + 1);
         if (!t->text) gen_error("? Out of memory storing text in image");
         std::memcpy(t->text.get(), line + start, n);
         t->text[n] = '\0';

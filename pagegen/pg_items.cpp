@@ -30,7 +30,7 @@ int pg_kindindex(pg_kind k) { return k == pg_kind::entry ? 0 : 1; }
 // no memory for it.
 const char* pg_copytext(const char* text, std::unique_ptr<char[]>& owner) {
     const std::size_t n = std::strlen(text) + 1;
-    owner = jmp_newbuf(n);
+    owner = mem_newbuf(n);
     if (!owner) return nullptr;
     std::memcpy(owner.get(), text, n);
     return owner.get();

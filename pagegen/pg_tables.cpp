@@ -11,7 +11,7 @@
 namespace {
 
 void pg_searchitem(pg_skey* key) {
-    if (!jmp_push(key->items, pg_skitm{})) gen_error("? Out of memory defining search key item");
+    if (!mem_push(key->items, pg_skitm{})) gen_error("? Out of memory defining search key item");
     char value[pg_namesize];
     gen_getval(value, sizeof value);
     // Switches are read from the end: name/m/l sets both masks.
@@ -175,7 +175,7 @@ void pg_link() {
         if (t->keyitm == nullptr) t->keyitm = t->tblitms.front().get();
         if (t->keyitm->item == nullptr) gen_error("? All tables must use a key item defined on the page");
         pg_opt* o = pg_newopt(t->keyitm->item, pg_tbl);
-        o->own = jmp_newbuf(pg_textsize);
+        o->own = mem_newbuf(pg_textsize);
         if (!o->own) gen_error("? Out of memory linking tables");
         std::snprintf(o->own.get(), pg_textsize, "%s_tf_%d", pg.hdr.prefix, n);
         o->text = o->own.get();

@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     const char* const usage[] = {rg_profile.usage};
-    jmp_stdargs(argc, argv, {"recgen", rg_profile.banner, usage, gen_optionhelp, "pctools-recdef"});
+    front_stdargs(argc, argv, {"recgen", rg_profile.banner, usage, gen_optionhelp, "pctools-recdef"});
     jmp_init(win_start);
     return rg_main(argc, argv);
 }

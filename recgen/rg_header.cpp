@@ -18,7 +18,6 @@ gen_names<const rg_index> rg_indexnames;
 
 const gen_profile rg_profile = {
     .banner = "RECGEN V1.1(106) - DDF Input file conversion",
-    .notice = gen_notice,
     .usage = "Usage: recgen <basename>",
     .inext = ".d",
     .outext = {".dh", ".da", ".dx", ".di"},
@@ -108,7 +107,7 @@ void rg_headsec() {
 }
 
 void rg_deffield(std::string_view name) {
-    rg_field* f = jmp_append(rg_fields);
+    rg_field* f = mem_append(rg_fields);
     if (f == nullptr) gen_error("? Out of memory defining field");
     // The count and the size are 16-bit numbers in the generated code; past
     // them the C would not compile (or would mean another record).

@@ -9,7 +9,7 @@ void rg_idxsec() {
     char name[rg_namesize];
     while (gen_nextcmd(name, sizeof name, "keys", "? Unexpected EOF before 'keys' section")) {
 
-        rg_index* x = jmp_append(rg_indexes);
+        rg_index* x = mem_append(rg_indexes);
         if (x == nullptr) gen_error("? Out of memory defining index");
         str_cpy(x->name, name);
         if (!rg_indexnames.add(x->name, x)) gen_error("? Out of memory defining index");
@@ -40,7 +40,7 @@ void rg_keysec() {
     char name[rg_namesize];
     while (gen_nextcmd(name, sizeof name, "code", "? Unexpected EOF before 'code' section")) {
 
-        rg_key* k = jmp_append(rg_keys);
+        rg_key* k = mem_append(rg_keys);
         if (k == nullptr) gen_error("? Out of memory defining key");
         str_cpy(k->name, name);
         k->index = nullptr;
@@ -52,7 +52,7 @@ void rg_keysec() {
         char word[rg_textsize];
         while (gen_getcmd(word, sizeof word) == 0) {
             if (str_eq(word, "fld=")) {
-                if (!jmp_push(k->fields, rg_keyfld{nullptr}))
+                if (!mem_push(k->fields, rg_keyfld{nullptr}))
                     gen_error("? Out of memory defining field for key");
                 char value[rg_namesize];
                 gen_getval(value, sizeof value);
@@ -68,7 +68,7 @@ void rg_keysec() {
         if (k->index == nullptr) gen_error("? Missing 'index=' option in 'key' command");
         if (fnc[0] == '\0' && k->fields.empty())
             gen_error("? Either 'fld=' or 'fnc=' must be given in 'key' command");
-        const bool kept = jmp_try([&] {
+        const bool kept = mem_try([&] {
             k->prefix = prefix;
             k->bufsiz = bufsiz;
             k->fnc = fnc;

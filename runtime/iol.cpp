@@ -20,6 +20,7 @@
 #include "jmp.h"
 #include "plat.h"
 #include "str.h"
+#include "mem.h"
 
 // The list links records through their first member, so a node pointer and a
 // record pointer must be the same address.
@@ -125,7 +126,7 @@ void make_ahead(const iol_file* f) {
     a->owner = f;
     a->handle = f->handle;
     a->keyed = plat_file_identity(f->handle, &a->key);
-    jmp_try_uncounted([&] { aheads.push_back(std::move(a)); });
+    mem_try_uncounted([&] { aheads.push_back(std::move(a)); });
 }
 
 // A flush went to the file behind handle: every block read ahead from it
@@ -345,7 +346,7 @@ std::int32_t iol_getlinechk(iol_file* f, std::string& out) {
     const std::int64_t consumed = read_line(f, [&](const std::uint8_t* p, std::size_t n) {
         if (nomem || n == 0) return;
         if (out.size() + n > out.capacity() &&
-            !jmp_reserve(out, std::max(2 * out.capacity() + 128, out.size() + n))) {
+            !mem_reserve(out, std::max(2 * out.capacity() + 128, out.size() + n))) {
             nomem = true;
             return;
         }

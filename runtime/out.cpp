@@ -16,6 +16,8 @@
 
 #include "jmp.h"
 #include "plat.h"
+#include "state.h"
+#include "mem.h"
 
 namespace {
 
@@ -81,7 +83,7 @@ void listen() {
 template <class List>
 bool room_for_one(List& list) {
     held h;
-    return jmp_try_uncounted([&] { list.reserve(list.size() + 1); });
+    return mem_try_uncounted([&] { list.reserve(list.size() + 1); });
 }
 
 bool drain(output& o) {
@@ -103,7 +105,7 @@ void reset() {
     inputs.clear();
 }
 
-const jmp_resetter out_resetter{reset};
+const state_resetter out_resetter{reset};
 
 }  // namespace
 
@@ -138,7 +140,7 @@ int out_create(const char* name) {
 
 void out_input(int handle) {
     plat_file_key k{};
-    if (plat_file_identity(handle, &k)) jmp_try_uncounted([&] { inputs.push_back(k); });
+    if (plat_file_identity(handle, &k)) mem_try_uncounted([&] { inputs.push_back(k); });
 }
 
 bool out_write(int n, const char* bytes, std::size_t size) {
@@ -190,7 +192,7 @@ void out_track(const char* name) {
     if (name == nullptr || *name == '\0') return;
     listen();
     auto t = std::unique_ptr<tracked>(new (std::nothrow) tracked);
-    if (!t || !jmp_try_uncounted([&] {
+    if (!t || !mem_try_uncounted([&] {
             t->name = name;
             t->path = plat_resolve_dir(name);
         }) || !room_for_one(tracks))

@@ -14,6 +14,7 @@
 
 #include "num.h"
 #include "plat.h"
+#include "state.h"
 
 namespace {
 
@@ -388,5 +389,5 @@ void vid_reset() {
 }
 
 namespace {
-const jmp_resetter vid_resetter{vid_reset};
+const state_resetter vid_resetter{vid_reset};
 }  // namespace

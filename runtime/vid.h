@@ -43,5 +43,5 @@ void vid_scroll(std::int16_t top, std::int16_t bottom, std::int16_t left, std::i
 std::uint16_t vid_markattr(std::uint16_t attr);
 
 // Every console field back to its start value, as in a fresh program
-// (vid_init does not reset the window); registered with jmp_reset.
+// (vid_init does not reset the window); registered with state_reset.
 void vid_reset();

@@ -48,7 +48,7 @@ std::int16_t dir_step(dir_scan* scan) {
 
     if (scan->newlevel != 0) {
         scan->newlevel = 0;
-        std::unique_ptr<dir_level> level = jmp_new<dir_level>();
+        std::unique_ptr<dir_level> level = mem_new<dir_level>();
         if (!level) {
             dir_close(scan);
             return 1;

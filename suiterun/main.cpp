@@ -3,6 +3,6 @@
 #include "suite.h"
 
 int main(int argc, char** argv) {
-    jmp_stdargs(argc, argv, {"suiterun", suite_banner, suite_usagetext, suite_optiontext});
+    front_stdargs(argc, argv, {"suiterun", suite_banner, suite_usagetext, suite_optiontext});
     return suite_main(argc, argv);
 }

@@ -90,7 +90,7 @@ void suite_reset() {
     suite_untrack();
 }
 
-const jmp_resetter suite_resetter{suite_reset};
+const state_resetter suite_resetter{suite_reset};
 
 }  // namespace
 
@@ -345,26 +345,27 @@ bool suite_seconds(const char* text, int* out) {
     return true;
 }
 
+bool suite_take(void*, const front_opt& o, const char* value) {
+    if (o.letter == 'k') {
+        suite_keepgoing = true;
+        return true;
+    }
+    return suite_seconds(value, &suite_timeout);
+}
+
 }  // namespace
 
 int suite_options(int argc, char** argv) {
-    static const jmp_opt opts[] = {{"keep-going", 'k'}, {"timeout", 0, true}};
-    const jmp_optresult r = jmp_options(argc, argv, opts, [](const jmp_opt& o, const char* value) {
-        if (o.letter == 'k') {
-            suite_keepgoing = true;
-            return true;
-        }
-        return suite_seconds(value, &suite_timeout);
-    });
-    if (r.first < 0) jmp_fatal(("? " + r.error).c_str());
+    static const front_opt opts[] = {{"keep-going", 'k'}, {"timeout", 0, true}};
+    const front_optresult r = front_options(argc, argv, opts, suite_take, nullptr);
+    if (r.first < 0) front_optfail(r);
     return r.first;
 }
 
 int suite_main(int argc, char** argv) {
     jmp_init(win_start);
-    vid_putline(suite_banner);
-    vid_putline("Provided as is, without warranty of any kind.");
-    std::vector<char*> args = jmp_positional(argc, argv, suite_options(argc, argv));
+    front_banner(suite_banner);
+    std::vector<char*> args = front_positional(argc, argv, suite_options(argc, argv));
     argc = static_cast<int>(args.size()) - 1;
     argv = args.data();
     suite_args(argc, argv);

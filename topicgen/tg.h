@@ -74,11 +74,12 @@ extern int tg_output;               // the help file's number in the output modu
 extern const char tg_banner[];
 extern const char* const tg_usagetext[6];  // one entry a line, "" an empty one
 
-// Linux options: --batch (no banner, reports as "FILE:LINE: error: ...")
-// and --source-name=FILE (the help source's name to show in them).
-extern bool tg_batch;
+// Linux options: --batch (front_batch: no banner, reports as
+// "FILE:LINE: error: ...") and --source-name=FILE (the help source's name to
+// show in them).
 extern std::string tg_srcname;
-extern const char* const tg_optionhelp[2];
+constexpr int tg_noptionhelp = 2;
+extern const char* const tg_optionhelp[tg_noptionhelp];
 
 // ---- the run -------------------------------------------------------------------
 

@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "tg.h"
+#include "state.h"
+#include "mem.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ bool tg_inline = false;  // a line is begun and its end not yet consumed
 bool tg_cut = false;     // its text has ended (CR, LF or NUL met); the rest is passed over
 bool tg_nomemline = false;  // no memory for tg_line's part of the line
 
-const jmp_resetter tg_line_resetter(tg_linereset);
+const state_resetter tg_line_resetter(tg_linereset);
 
 // Whether the line read has more text than tg_line holds.
 bool tg_linemore() { return tg_inline && !tg_cut; }
@@ -106,7 +108,7 @@ std::int32_t tg_getline() {
            tg_piece(tg_keep - tg_line.size(), [](const char* text, std::size_t n) {
                if (tg_nomemline) return;
                if (tg_line.size() + n > tg_line.capacity() &&
-                   !jmp_reserve(tg_line, std::max(2 * tg_line.capacity() + 128, tg_line.size() + n))) {
+                   !mem_reserve(tg_line, std::max(2 * tg_line.capacity() + 128, tg_line.size() + n))) {
                    tg_nomemline = true;
                    return;
                }

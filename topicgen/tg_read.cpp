@@ -1,19 +1,20 @@
 // topicgen: the command line and the files, the line reader, the error
 // report, and the reading pass that builds the passage list.
-#include <charconv>
 #include <cstring>
 #include <span>
 #include <strings.h>
 
 #include "plat.h"
 #include "tg.h"
+#include "state.h"
+#include "mem.h"
+#include "front.h"
 
 std::vector<std::unique_ptr<tg_passage>> tg_passages;
 std::int64_t tg_namesum = 0;
 std::string tg_line;
 std::int16_t tg_lineno = 0;
 std::int32_t tg_srcline = 0;
-bool tg_batch = false;
 std::string tg_srcname;
 std::int64_t tg_srcpos = 0;
 char tg_curname[tg_namesize] = "";
@@ -32,14 +33,12 @@ const char* const tg_usagetext[6] = {
     "and an output extension of .HLP.",
 };
 
-const char* const tg_optionhelp[2] = {
+const char* const tg_optionhelp[tg_noptionhelp] = {
     "  --batch              no banner, reports as FILE:LINE: error: MESSAGE",
     "  --source-name=FILE   the help source's name to show in reports",
 };
 
 namespace {
-
-const char tg_notice[] = "Provided as is, without warranty of any kind.";
 
 [[noreturn]] void tg_usage() {
     for (const char* line : tg_usagetext) vid_putline(line);
@@ -63,74 +62,52 @@ void tg_reset() {
     tg_curname[0] = '\0';
 }
 
-const jmp_resetter tg_resetter(tg_reset);
+const state_resetter tg_resetter(tg_reset);
 
-constexpr jmp_opt tg_opts[] = {
+constexpr front_opt tg_opts[] = {
     {"batch"},
     {"source-name", 0, true},
 };
 
 void tg_banners() {
-    if (tg_batch) return;
-    vid_putline(tg_banner);
-    vid_putline(tg_notice);
+    if (!front_batch) front_banner(tg_banner);
+}
+
+bool tg_take(void*, const front_opt& o, const char* value) {
+    if (std::strcmp(o.name, "batch") == 0) {
+        front_batch = true;
+        return true;
+    }
+    if (value[0] == '\0') return false;  // --source-name= names nothing
+    tg_srcname = value;
+    return true;
 }
 
 // The options before the names; an option error is reported as the usage
 // error is (after the banner), with status 1.
 std::vector<char*> tg_options(int argc, char** argv) {
-    tg_batch = false;
+    front_batch = false;
     tg_srcname.clear();
-    const jmp_optresult r =
-        jmp_options(argc, argv, std::span<const jmp_opt>(tg_opts), [](const jmp_opt& o, const char* value) {
-            if (std::strcmp(o.name, "batch") == 0) {
-                tg_batch = true;
-                return true;
-            }
-            if (value[0] == '\0') return false;  // --source-name= names nothing
-            tg_srcname = value;
-            return true;
-        });
+    const front_optresult r = front_options(argc, argv, tg_opts, tg_take, nullptr);
     if (r.first < 0) {
         tg_banners();
-        vid_putline(("? " + r.error).c_str());
-        jmp_abort();
+        front_optfail(r);
     }
-    return jmp_positional(argc, argv, r.first);
-}
-
-// The pieces of a --batch report go straight to the console's output, never
-// through the screen, so that a report line is not wrapped at the screen's
-// width and an editor reads it whole.
-void tg_say(const char* text) { plat_render_text(text, std::strlen(text)); }
-
-const std::string& tg_shownname() { return tg_srcname.empty() ? tg_inname : tg_srcname; }
-
-// The head of a --batch report: "FILE:LINE: error: ", or "FILE: error: "
-// when line is 0 (no line read).
-void tg_sayhead(std::int32_t line) {
-    tg_say(tg_shownname().c_str());
-    if (line != 0) {
-        char digits[12];
-        const char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
-        tg_say(":");
-        plat_render_text(digits, static_cast<std::size_t>(end - digits));
-    }
-    tg_say(": error: ");
+    return front_positional(argc, argv, r.first);
 }
 
 // A report made before any line is read: "? " and the message, or under
 // --batch "FILE: error: " and the message (with the system's reason when
 // one is given); exit status 1.
 [[noreturn]] void tg_fail(const char* message, const char* reason = nullptr) {
-    if (!tg_batch) jmp_fatal((std::string("? ") + message).c_str());
-    tg_sayhead(0);
-    tg_say(message);
+    if (!front_batch) jmp_fatal((std::string("? ") + message).c_str());
+    front_head(front_kind::error, 0);
+    front_say(message);
     if (reason != nullptr) {
-        tg_say(": ");
-        tg_say(reason);
+        front_say(": ");
+        front_say(reason);
     }
-    plat_render_newline();
+    front_endline();
     jmp_abort();
 }
 
@@ -156,15 +133,13 @@ void tg_open(int argc, char** argv) {
     } else if (argc == 2) {
         // A basename typed with its extension ("help.hsc", as completion
         // gives it) is taken without it, unless help.hsc.hsc exists.
-        std::string base = argv[1];
-        if (base.size() > 4 && strcasecmp(base.c_str() + base.size() - 4, ".hsc") == 0 &&
-            !plat_exists((base + ".hsc").c_str()))
-            base.resize(base.size() - 4);
+        const std::string base = front_basename(argv[1], ".hsc");
         tg_inname = base + ".hsc";
         tg_outname = base + ".hlp";
     } else {
         tg_usage();
     }
+    front_setname(tg_inname, tg_srcname);
     iol_clear(&tg_input);
     tg_linereset();
     if (iol_openr(&tg_input, tg_inname.c_str()) < 0) tg_fail("Error opening input file", plat_errtext());
@@ -186,17 +161,17 @@ void tg_error(const char* message) {
     iol_close(&tg_input);
     const auto first = static_cast<std::uint8_t>(message[0] >= 'a' && message[0] <= 'z' ? message[0] - 'a' + 'A'
                                                                                       : message[0]);
-    if (tg_batch) {
-        tg_sayhead(tg_srcline);
+    if (front_batch) {
+        front_head(front_kind::error, tg_srcline);
         const char upper = static_cast<char>(first);
-        plat_render_text(&upper, 1);
-        tg_say(message + 1);
-        plat_render_newline();
+        front_say(std::string_view(&upper, 1));
+        front_say(message + 1);
+        front_endline();
         if (tg_srcline != 0) {
-            tg_say("  \"");
-            plat_render_glyphs(reinterpret_cast<const std::uint8_t*>(tg_line.data()), tg_line.size());
-            tg_say("\"");
-            plat_render_newline();
+            front_say("  \"");
+            front_sayglyphs(tg_line.data(), tg_line.size());
+            front_say("\"");
+            front_endline();
         }
         jmp_abort();
     }
@@ -268,7 +243,7 @@ public:
             return;
         }
         if (nomem_) return;
-        tg_tag* tag = jmp_append(p_.tags);
+        tg_tag* tag = mem_append(p_.tags);
         if (tag == nullptr) {
             nomem_ = true;
             return;
@@ -308,7 +283,7 @@ void tg_define(tg_passage& p, const char* cursor) {
 // One page of the passage; false when it was the passage's last.
 bool tg_page_read(tg_passage& p) {
     tg_endline();  // the page starts after the whole line that opens it
-    tg_page* page = jmp_append(p.pages);
+    tg_page* page = mem_append(p.pages);
     if (page == nullptr) tg_nomem();
     page->source = tg_srcpos;
     page->line = tg_srcline;
@@ -345,7 +320,7 @@ bool tg_page_read(tg_passage& p) {
 
 void tg_read() {
     while (tg_getline() != 0) {
-        tg_passage* p = jmp_append(tg_passages);
+        tg_passage* p = mem_append(tg_passages);
         if (p == nullptr) tg_nomem();
         if (tg_line.empty() || tg_line[0] != '$') tg_error("passage name must start with '$'");
         const char* cursor = tg_line.c_str() + 1;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "tg.h"
+#include "state.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ std::int64_t tg_tagline_len(const tg_tag& t) {
            static_cast<std::int64_t>(std::strlen(t.passage)) + 2;
 }
 
-const jmp_resetter tg_write_resetter([] { tg_written = 0; });
+const state_resetter tg_write_resetter([] { tg_written = 0; });
 
 void tg_put(const char* text, std::size_t n) {
     tg_written += static_cast<std::int64_t>(n);

@@ -22,6 +22,6 @@ int blank_main(int argc, char** argv) {
 int main(int argc, char** argv) {
     // The usage without the "? " of a diagnostic: asked for, it is no error.
     const char* const usage[] = {"Usage: BLANKFILE filename"};
-    jmp_stdargs(argc, argv, {"blankfile", nullptr, usage});
+    front_stdargs(argc, argv, {"blankfile", nullptr, usage});
     return blank_main(argc, argv);
 }

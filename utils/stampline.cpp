@@ -80,6 +80,6 @@ int stamp_main(int argc, char** argv) {
 int main(int argc, char** argv) {
     // "stampline --help" alone asks for the usage; with any second word the
     // text is stamped like any other.
-    jmp_stdargs(argc, argv, {"stampline", stamp_usagetext[0], stamp_usagetext});
+    front_stdargs(argc, argv, {"stampline", stamp_usagetext[0], stamp_usagetext});
     return stamp_main(argc, argv);
 }

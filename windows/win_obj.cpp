@@ -9,6 +9,8 @@
 #include "vid.h"
 #include "win.h"
 #include "win_internal.h"
+#include "state.h"
+#include "mem.h"
 
 win_obj* win_current = nullptr;
 win_obj* win_root = nullptr;
@@ -90,7 +92,7 @@ void win_start() {
 
 std::uintptr_t win_ctxalloc(std::size_t size) {
     const std::size_t n = size == 0 ? 1 : size;
-    std::unique_ptr<char[]> block = jmp_newbuf(n);
+    std::unique_ptr<char[]> block = mem_newbuf(n);
     if (!block) return 0;
     std::memset(block.get(), 0, n);
     return reinterpret_cast<std::uintptr_t>(block.release());
@@ -120,7 +122,7 @@ std::int16_t win_create(win_obj** out, win_cls* cls, std::int16_t top, std::int1
         if (!inside) return -1;
     }
 
-    std::unique_ptr<win_obj> rec = jmp_new<win_obj>();
+    std::unique_ptr<win_obj> rec = mem_new<win_obj>();
     if (out != nullptr) *out = rec.get();
     if (!rec) return -1;
     ++win_count;
@@ -136,14 +138,14 @@ std::int16_t win_create(win_obj** out, win_cls* cls, std::int16_t top, std::int1
     // Without memory for the copy the window simply has no title.
     if (title != nullptr) {
         const std::size_t size = std::strlen(title) + 1;
-        w->title = jmp_newbuf(size);
+        w->title = mem_newbuf(size);
         if (w->title) std::memcpy(w->title.get(), title, size);
     }
 
     // The armed provider goes to this window only, with or without memory
     // for its record; an owned context that finds no record is freed here.
     if (win_nextttl.fn != nullptr) {
-        std::unique_ptr<win_ttl> ttl = jmp_new<win_ttl>();
+        std::unique_ptr<win_ttl> ttl = mem_new<win_ttl>();
         if (ttl) {
             ttl->fn = win_nextttl.fn;
             ttl->ctx = win_nextttl.ctx;
@@ -225,7 +227,7 @@ std::int16_t win_save(win_obj* w, win_block* buf) {
     if (w == nullptr || buf == nullptr) return -1;
     const std::size_t need = cell_count(w) * 2;
     if (!buf->bytes) {
-        buf->bytes = jmp_newarr<std::uint8_t>(need == 0 ? 1 : need);
+        buf->bytes = mem_newarr<std::uint8_t>(need == 0 ? 1 : need);
         if (!buf->bytes) return -1;
         buf->size = need;
     }
@@ -313,6 +315,6 @@ void win_reset() {
     win_detail::standard_reset();
 }
 
-const jmp_resetter win_resetter{win_reset};
+const state_resetter win_resetter{win_reset};
 
 }  // namespace

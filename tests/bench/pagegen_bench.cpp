@@ -35,7 +35,7 @@ void pagegen_convert(benchmark::State& state) {
     char* argv[] = {word0.data(), word1.data(), nullptr};
     for (auto _ : state) {
         // Each conversion is a session of its own, as a process would be.
-        jmp_reset();
+        state_reset();
         jmp_init(win_start);
         if (pg_main(2, argv) != 0) {
             state.SkipWithError("the conversion failed");

@@ -207,7 +207,7 @@ TEST_F(frame, a_basename_typed_with_its_extension) {
         {d + "u.d", d + "u.d"},   {d + "none.d", d + "none"}, {d + "t.p", d + "t.p"},
         {".d", ".d"},             {d + "t.dd", d + "t.dd"},
     };
-    for (const name_case& c : cases) EXPECT_EQ(gen_basename(c.arg.c_str(), ".d"), c.base) << c.arg;
+    for (const name_case& c : cases) EXPECT_EQ(front_basename(c.arg.c_str(), ".d"), c.base) << c.arg;
 }
 
 // The code section behind #line directives: one before the first line, one
@@ -217,7 +217,7 @@ TEST_F(frame, line_directives_follow_the_definition_lines) {
     input("one &\ntwo\nthree\n\nfour \x8a" "five\nsix\n");
     open();
     gen_linedirs = true;
-    gen_srcname = "src/a\"b\\c\td.d";
+    front_setname(gen_inname, "src/a\"b\\c\td.d");
     while (gen_getline() == 0) gen_codeline();
     gen_close();
     jmp_term();

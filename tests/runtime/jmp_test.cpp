@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "front.h"
 
 namespace console_test {
 namespace {
@@ -174,7 +175,7 @@ TEST_F(FrameExit, NormalReturnFlushesTheConsole) {
 // ---- Linux options ---------------------------------------------------------------
 
 TEST(Options, TakenBeforeThePositionalArguments) {
-    const jmp_opt opts[] = {{"batch"}, {"keep-going", 'k'}, {"accept", 0, true}};
+    const front_opt opts[] = {{"batch"}, {"keep-going", 'k'}, {"accept", 0, true}};
     struct row {
         std::vector<std::string> words;
         int first;              // -1: refused
@@ -200,17 +201,19 @@ TEST(Options, TakenBeforeThePositionalArguments) {
         std::vector<std::string> words = r.words;
         for (std::string& w : words) argv.push_back(w.data());
         std::string taken;
-        const jmp_optresult got =
-            jmp_options(static_cast<int>(argv.size()), argv.data(), opts, [&](const jmp_opt& o, const char* v) {
-                taken += std::string(o.name) + (v ? std::string("=") + v : std::string()) + ";";
+        const front_optresult got = front_options(
+            static_cast<int>(argv.size()), argv.data(), opts,
+            [](void* context, const front_opt& o, const char* v) {
+                *static_cast<std::string*>(context) += std::string(o.name) + (v ? std::string("=") + v : std::string()) + ";";
                 return v == nullptr || std::string(v) != "bad";
-            });
+            },
+            &taken);
         SCOPED_TRACE(words.size() > 1 ? words[1] : "");
         EXPECT_EQ(got.first, r.first);
         EXPECT_EQ(taken, r.taken);
         EXPECT_EQ(got.error, r.error);
         if (r.first > 0) {
-            const std::vector<char*> pos = jmp_positional(static_cast<int>(argv.size()), argv.data(), got.first);
+            const std::vector<char*> pos = front_positional(static_cast<int>(argv.size()), argv.data(), got.first);
             ASSERT_EQ(pos.size(), argv.size() - static_cast<std::size_t>(got.first) + 2);
             EXPECT_EQ(pos.front(), argv[0]);
             EXPECT_EQ(pos.back(), nullptr);

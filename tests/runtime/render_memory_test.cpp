@@ -71,7 +71,7 @@ TEST(Rendering, TakesNoMemoryWhileTheToolRuns) {
     ::close(saved);
     ::close(null);
     EXPECT_EQ(allocations.load(), 0);
-    jmp_reset();
+    state_reset();
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override {
         fs::current_path(old_);
-        jmp_reset();
+        state_reset();
     }
     static void write(const std::string& name, const std::string& data) { test_support::write_file(name, data); }
 

@@ -52,7 +52,7 @@ protected:
         plat_test_reset();
         vid_init();
     }
-    void TearDown() override { jmp_reset(); }
+    void TearDown() override { state_reset(); }
 };
 
 }  // namespace console_test

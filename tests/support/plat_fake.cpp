@@ -56,7 +56,7 @@ void plat_test_reset() {
     plat_hooks.write_fault = count_write;
     plat_screen_reset();
     plat_keyboard_reset();
-    jmp_reset();
+    state_reset();
 }
 
 std::string& plat_test_transcript() {

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "plat.h"
+#include "state.h"
 
 // Puts the layer into its in-memory test state: blank screen (all bytes 0),
 // cursor on the last row, colour adapter, an empty key queue that answers
 // {0,0,0} when used up (like an exhausted stdin), rendering into the
 // transcript string instead of stderr, stderr treated as no terminal, the
 // real clock, no allocation or write faults, and every runtime module back
-// to its start state (jmp_reset). Tests call it first.
+// to its start state (state_reset). Tests call it first.
 void plat_test_reset();
 
 // Everything rendered since the reset (what a user would see on stderr).

@@ -14,6 +14,7 @@
 #include "plat_test.h"
 #include "test_files.h"
 #include "tg.h"
+#include "front.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ TEST_F(topicgen_run, a_source_changed_between_the_passes_is_an_error) {
                 {
                     plat_test_reset();
                     plat_test_transcript_at_exit();
-                    tg_batch = batch;
+                    front_batch = batch;
                     passes_around(c.now);
                 },
                 ExitedWithCode(1), testing::Eq(batch ? src + c.batch : c.report));

@@ -36,7 +36,7 @@ inline void fill_screen(std::uint8_t c = 0xB1, std::uint8_t a = 0xEE) {
 class Win : public ::testing::Test {
 protected:
     void SetUp() override { start(false); }
-    void TearDown() override { jmp_reset(); }
+    void TearDown() override { state_reset(); }
     void start(bool mono) {
         plat_test_reset();
         plat_test_set_mono(mono);
