@@ -14,11 +14,11 @@
 
 const char* suite_cc = nullptr;
 const char* suite_model = nullptr;
-std::int16_t suite_useauto = 0;
-std::int16_t suite_onlyauto = 0;
+bool suite_useauto = false;
+bool suite_onlyauto = false;
 std::array<const char*, suite_automax> suite_auto{};
 std::uint16_t suite_nauto = 0;
-std::int16_t suite_failed = 0;
+bool suite_failed = false;
 bool suite_keepgoing = false;
 int suite_timeout = 0;
 suite_tally suite_count{};
@@ -67,7 +67,7 @@ void suite_fail(const std::string& message, const std::string* obj = nullptr,
                 const std::string* exe = nullptr) {
     if (!suite_keepgoing) suite_stop(message.c_str());
     vid_putline(message.c_str());
-    suite_failed = 1;
+    suite_failed = true;
     ++suite_count.failed;
     if (obj != nullptr) plat_remove(obj->c_str());
     if (exe != nullptr) plat_remove(exe->c_str());
@@ -79,11 +79,11 @@ bool suite_ok(const plat_exit& e) { return e.status == 0 && e.signal == 0; }
 void suite_reset() {
     suite_cc = nullptr;
     suite_model = nullptr;
-    suite_useauto = 0;
-    suite_onlyauto = 0;
+    suite_useauto = false;
+    suite_onlyauto = false;
     suite_auto.fill(nullptr);
     suite_nauto = 0;
-    suite_failed = 0;
+    suite_failed = false;
     suite_keepgoing = false;
     suite_timeout = 0;
     suite_count = {};
@@ -149,11 +149,11 @@ void suite_addauto(const char* name) {
     suite_auto[suite_nauto++] = name;
 }
 
-std::int16_t suite_inauto(const char* path) {
+bool suite_inauto(const char* path) {
     const char* name = path + str_fnpos(path);
     for (std::uint16_t i = 0; i < suite_nauto; ++i)
-        if (str_eq(name, suite_auto[i]) != 0) return 1;
-    return 0;
+        if (str_eq(name, suite_auto[i]) != 0) return true;
+    return false;
 }
 
 void suite_runauto() {
@@ -163,12 +163,12 @@ void suite_runauto() {
 void suite_args(int argc, char** argv) {
     const int count = argc - 1;
     if (count < 3) suite_usage();
-    suite_failed = 0;
+    suite_failed = false;
     suite_cc = argv[1];
     suite_model = argv[2];
-    suite_useauto = (str_eq(argv[3], "+") != 0 || str_eq(argv[3], "*") != 0) ? 1 : 0;
-    suite_onlyauto = str_eq(argv[3], "*");
-    if (count != (suite_onlyauto != 0 ? 3 : 4)) suite_usage();
+    suite_useauto = str_eq(argv[3], "+") != 0 || str_eq(argv[3], "*") != 0;
+    suite_onlyauto = str_eq(argv[3], "*") != 0;
+    if (count != (suite_onlyauto ? 3 : 4)) suite_usage();
 
     suite_nauto = 0;
     for (const char* name : {"STRTST.C", "NUMTST.C", "VIDTST.C", "JMPTST.C", "DT4TST.C", "DFMTST.C",
@@ -176,15 +176,15 @@ void suite_args(int argc, char** argv) {
         suite_addauto(name);
 }
 
-std::int16_t suite_skipchk(const char* name) {
+suite_marker suite_skipchk(const char* name) {
     iol_file in;
     iol_clear(&in);
     if (iol_openr(&in, name) <= 0) {
         suite_fail("? Can't open file");
-        return 2;
+        return suite_marker::unreadable;
     }
     std::string line;
-    std::int16_t found = 0;
+    suite_marker found = suite_marker::absent;
     for (int count = 1;; ++count) {
         // A source line is searched as its 140-byte buffer holds it: its
         // first 139 bytes.
@@ -192,12 +192,12 @@ std::int16_t suite_skipchk(const char* name) {
         if (n < 0) {
             iol_close(&in);
             suite_fail("? Error reading input file");
-            return 2;
+            return suite_marker::unreadable;
         }
         if (n == 0 || count > suite_skiplines) break;
         if (str_str(line.c_str(), "SKIPSUITERUN") != nullptr) {
             vid_putline("% File contains \"SKIPSUITERUN\"...");
-            found = 1;
+            found = suite_marker::found;
             break;
         }
     }
@@ -212,9 +212,9 @@ void suite_test(std::string name) {
     vid_putline(name.c_str());
 
     if (jmp_brkhit() != 0) suite_stop("? Operator requested abort");
-    const std::int16_t skip = suite_skipchk(name.c_str());
-    if (skip == 1) ++suite_count.skipped;
-    if (skip != 0) return;
+    const suite_marker marker = suite_skipchk(name.c_str());
+    if (marker == suite_marker::found) ++suite_count.skipped;
+    if (marker != suite_marker::absent) return;
 
     const char* ext = str_str(name.c_str(), ".C");
     if (ext == nullptr) {
@@ -268,7 +268,7 @@ void suite_test(std::string name) {
             vid_putline(ended.c_str());
         }
         if (suite_keepgoing) return suite_fail("? Test process generated error status return", &obj, &exe);
-        suite_failed = 1;
+        suite_failed = true;
         ++suite_count.failed;
         vid_putline("? Test process generated error status return");
         vid_putline("(SUITERUN.EXE will generate an error return when it exits");
@@ -302,7 +302,7 @@ void suite_scan(const char* wildcard) {
         dir_path(&scan, path);
         plat_given_add(path.c_str());
         upper(path);
-        if (suite_useauto != 0 && suite_inauto(path.c_str()) != 0) continue;
+        if (suite_useauto && suite_inauto(path.c_str())) continue;
         suite_test(path);
     }
 }
@@ -323,7 +323,7 @@ void suite_list(const char* name) {
         line.resize(std::strlen(line.c_str()));
         plat_given_add(line.c_str());
         upper(line);
-        if (suite_useauto != 0 && suite_inauto(line.c_str()) != 0) continue;
+        if (suite_useauto && suite_inauto(line.c_str())) continue;
         suite_test(line);
     }
     iol_close(&in);
@@ -370,8 +370,8 @@ int suite_main(int argc, char** argv) {
     argv = args.data();
     suite_args(argc, argv);
 
-    if (suite_useauto != 0) suite_runauto();
-    if (suite_onlyauto == 0) {
+    if (suite_useauto) suite_runauto();
+    if (!suite_onlyauto) {
         // Names are upper-cased as DOS showed them; the name as the user
         // typed it is still the file that is meant.
         const char* last = argv[4];
@@ -382,7 +382,7 @@ int suite_main(int argc, char** argv) {
     }
 
     vid_nl();
-    vid_putline(suite_failed != 0 ? "??? One or more test programs generated errors"
+    vid_putline(suite_failed ? "??? One or more test programs generated errors"
                                   : "All test programs completed without error");
     if (suite_keepgoing) {
         const std::string counts = std::to_string(suite_count.passed) + " passed, " +
@@ -391,5 +391,5 @@ int suite_main(int argc, char** argv) {
         vid_putline(counts.c_str());
     }
     jmp_term();
-    return suite_failed;
+    return suite_failed ? 1 : 0;
 }
