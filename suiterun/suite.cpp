@@ -34,7 +34,13 @@ void upper(std::string& s) { str_upr(s.data()); }
 // Runs a program and answers how it ended; the console takes the cursor
 // over again afterwards, since the program wrote to the screen.
 plat_exit suite_spawn(const std::vector<std::string>& argv, bool here_first) {
-    const plat_exit e = plat_run(argv, here_first, suite_timeout, suite_keepgoing);
+    plat_runmode mode;
+    mode.here_first = here_first;
+    mode.limit_seconds = suite_timeout;
+    mode.unattended = suite_keepgoing;
+    // An unattended run ends at an interrupt, with the program under way.
+    if (suite_keepgoing) mode.interrupt = &jmp_brkflag;
+    const plat_exit e = plat_run(argv, mode);
     vid_sync();
     return e;
 }
@@ -52,6 +58,28 @@ void suite_track(const std::string& name) {
 void suite_untrack() {
     for (const std::string& name : suite_tracked) out_untrack(name.c_str());
     suite_tracked.clear();
+}
+
+// A termination signal deletes tracked names exactly as they are, while the
+// other paths find the object and program files ignoring case. So the names
+// a compiler may make are all tracked: the stem with each case of the
+// extension (k.obj, k.OBJ, k.Obj, ...).
+void suite_track_forms(const std::string& stem, const char* ext) {
+    for (unsigned form = 0; form < 8; ++form) {
+        std::string name = stem + '.' + ext;
+        for (unsigned i = 0; i < 3; ++i)
+            if ((form & (1u << i)) != 0) name[stem.size() + 1 + i] = static_cast<char>(name[stem.size() + 1 + i] - 'a' + 'A');
+        suite_track(name);
+    }
+}
+
+// The files of a test that made them as it found them, tracked too when
+// their stem has a case of its own.
+void suite_track_made(const std::string& name) {
+    const std::string made = plat_resolve(name.c_str());
+    for (const std::string& known : suite_tracked)
+        if (known == made) return;
+    if (plat_exists(made.c_str())) suite_track(made);
 }
 
 // The message of a program ended at the time limit.
@@ -205,13 +233,35 @@ suite_marker suite_skipchk(const char* name) {
     return found;
 }
 
-void suite_test(std::string name) {
+namespace {
+
+// With --keep-going an interrupt ends the run with the counts of what ran
+// (the program under way was ended with it, by the interrupt key or by the
+// runner); status 1.
+[[noreturn]] void suite_abort() {
+    suite_untrack();
+    vid_putline("? Operator requested abort");
+    vid_nl();
+    const std::string counts = std::to_string(suite_count.passed) + " passed, " +
+                               std::to_string(suite_count.failed) + " failed, " +
+                               std::to_string(suite_count.skipped) + " skipped";
+    vid_putline(counts.c_str());
+    jmp_abort();
+}
+
+bool suite_interrupted() { return suite_keepgoing && jmp_brkflag != 0; }
+
+// One test, up to the end of its program.
+void suite_testone(std::string name) {
     upper(name);
     vid_nl();
     vid_puts("Testing ");
     vid_putline(name.c_str());
 
-    if (jmp_brkhit() != 0) suite_stop("? Operator requested abort");
+    if (jmp_brkhit() != 0) {
+        if (suite_keepgoing) suite_abort();
+        suite_stop("? Operator requested abort");
+    }
     const suite_marker marker = suite_skipchk(name.c_str());
     if (marker == suite_marker::found) ++suite_count.skipped;
     if (marker != suite_marker::absent) return;
@@ -234,14 +284,12 @@ void suite_test(std::string name) {
     const std::string disk_stem = source.substr(0, stem_size);
     std::string disk_upper = disk_stem;
     upper(disk_upper);
-    suite_track(obj);
-    suite_track(exe);
-    if (disk_upper == stem) {
-        for (const char* suffix : {".obj", ".exe"}) {
-            const std::string made = disk_stem + suffix;
-            plat_given_add(made.c_str());
-            suite_track(made);
-        }
+    for (const char* made_ext : {"obj", "exe"}) {
+        suite_track_forms(stem, made_ext);
+        if (disk_upper != stem) continue;
+        if (disk_stem != stem) suite_track_forms(disk_stem, made_ext);
+        const std::string made = disk_stem + '.' + made_ext;
+        plat_given_add(made.c_str());
     }
     plat_remove(obj.c_str());
     plat_remove(exe.c_str());
@@ -253,6 +301,14 @@ void suite_test(std::string name) {
                                       "-I\\bc\\include;..\\h", "-L\\bc\\lib;..\\src", source,
                                       "gl2.lib", "gl1.lib", "gl0.lib"},
                                      false);
+    suite_track_made(obj);
+    suite_track_made(exe);
+    if (suite_interrupted()) {
+        // The compile was ended by the interrupt: no verdict, nothing left.
+        plat_remove(obj.c_str());
+        plat_remove(exe.c_str());
+        return suite_untrack();
+    }
     if (!cc.started) return suite_fail("? Couldn't spawn compile subprocess", &obj, &exe);
     if (cc.timed_out) return suite_fail(suite_overtime("Compile subprocess"), &obj, &exe);
     if (!suite_ok(cc)) return suite_fail("? Compiler generated error return", &obj, &exe);
@@ -285,6 +341,13 @@ void suite_test(std::string name) {
     plat_remove(obj.c_str());
     plat_remove(exe.c_str());
     suite_untrack();
+}
+
+}  // namespace
+
+void suite_test(std::string name) {
+    suite_testone(std::move(name));
+    if (suite_interrupted()) suite_abort();
 }
 
 void suite_scan(const char* wildcard) {
@@ -364,6 +427,9 @@ int suite_options(int argc, char** argv) {
 
 int suite_main(int argc, char** argv) {
     jmp_init(win_start);
+    // What a test program leaves running ends with it, even what escaped its
+    // process group.
+    plat_reap_descendants();
     front_banner(suite_banner);
     std::vector<char*> args = front_positional(argc, argv, suite_options(argc, argv));
     argc = static_cast<int>(args.size()) - 1;
