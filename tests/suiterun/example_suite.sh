@@ -6,6 +6,7 @@
 # (names a shell would expand or split included); then programs that need
 # LDLIBS=-lm and CFLAGS=-fsanitize=address, and the whole example suite,
 # through suiterun and the system's C compiler.
+# Programs that leave processes behind show that those end with the test.
 # Usage: example_suite.sh WRAPPER_DIR EXAMPLES_DIR SUITERUN
 set -u
 wrappers=$1 examples=$2 suiterun=$3
@@ -192,7 +193,67 @@ printf '%s\n' "$out" | grep -qxF '? Test process generated error status return' 
 left=$(cd "$work/env" && ls | grep -i -e '[.]obj$' -e '[.]exe$')
 [ -z "$left" ] || fail "left behind: $left"
 
-# 3. The example suite with the real compiler: the failing program is
+# 3. What a test program leaves behind ends with it, before the next test:
+#    a child running /bin/sleep of a program that returns 0 at once, and a
+#    grandchild that escaped its process group with setsid and a second
+#    fork. Both hold the pipe to tail, which therefore ends as soon as
+#    suiterun does, well within the time limit, and no process of theirs is
+#    left.
+mkdir -p "$work/left"
+cat > "$work/left/lingers.c" <<'C'
+#include <stdio.h>
+#include <unistd.h>
+int main(void)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sleep", "sleep", "60", (char *)0);
+        _exit(127);
+    }
+    FILE *f = fopen("lingers.pid", "w");
+    fprintf(f, "%d\n", (int)pid);
+    fclose(f);
+    return 0;
+}
+C
+cat > "$work/left/escapes.c" <<'C'
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+int main(void)
+{
+    int ready[2];
+    pipe(ready);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        if (fork() == 0) {
+            FILE *f = fopen("escapes.pid", "w");
+            fprintf(f, "%d\n", (int)getpid());
+            fclose(f);
+            close(ready[1]);
+            execl("/bin/sleep", "sleep", "60", (char *)0);
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    char c;
+    read(ready[0], &c, 1);  /* until the grandchild has written its id */
+    waitpid(pid, NULL, 0);
+    return 0;
+}
+C
+start=$(date +%s)
+last=$(cd "$work/left" && PATH="$wrappers:$PATH" "$suiterun" -k --timeout=10 bcc l - '*.C' </dev/null 2>&1 | tail -1)
+took=$(($(date +%s) - start))
+[ "$last" = "2 passed, 0 failed, 0 skipped" ] || fail "the programs that leave processes: $last"
+[ "$took" -le 3 ] || fail "suiterun | tail took $took seconds"
+for f in lingers.pid escapes.pid; do
+  pid=$(cat "$work/left/$f") || fail "no $f"
+  ps -o pid= -p "$pid" >/dev/null && fail "left running: $(ps -o pid,stat,args -p "$pid")"
+done
+
+# 4. The example suite with the real compiler: the failing program is
 #    reported and answered from the pipe, the passing one runs, the marked
 #    one is skipped, and the run ends with status 1 and nothing left over.
 cp -R "$examples/suite" "$work/suite"
