@@ -13,6 +13,12 @@
 //   left out, and the linker reports what it misses.
 // - The source is compiled as C (C++ for .cpp/.cxx/.cc) into NAME.obj next to
 //   it and linked into NAME.exe there, which is where suiterun looks.
+// - A source that is a symbolic link (as suiterun_add_tests stages each
+//   test in the build tree) is compiled where it really is: the compiler is
+//   given the file the link names, and relative -I and -L directories and
+//   the libraries of the current directory are looked for from that file's
+//   directory, so that ..\h means what it means beside the source. The
+//   object and the program are still made next to the link.
 //
 // The environment, as make's built-in rules take it:
 //   CC        the C compiler, default cc; may hold words (CC='gcc -m32')
@@ -98,8 +104,13 @@ bool is_library(const std::string& arg) {
     return ext == ".lib";
 }
 
+// A directory named relative to home ("": the current directory).
+std::string from_home(const std::string& home, const std::string& dir) {
+    return home.empty() || dir[0] == '/' ? dir : home + "/" + dir;
+}
+
 // The directories of a ';' list that exist, with '/' for '\'.
-words existing_dirs(const std::string& list) {
+words existing_dirs(const std::string& list, const std::string& home) {
     words out;
     std::size_t from = 0;
     while (from <= list.size()) {
@@ -108,10 +119,26 @@ words existing_dirs(const std::string& list) {
         std::string dir = list.substr(from, end - from);
         for (char& c : dir)
             if (c == '\\') c = '/';
-        if (!dir.empty() && is_dir(dir)) out.push_back(dir);
+        if (!dir.empty()) {
+            dir = from_home(home, dir);
+            if (is_dir(dir)) out.push_back(dir);
+        }
         from = end + 1;
     }
     return out;
+}
+
+// The file a symbolic link names, or "" when the path is no link.
+std::string link_target(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return "";
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return "";
+    target.resize(static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    if (target[0] != '/' && slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+    return target;
 }
 
 std::vector<char*> argv_of(words& w) {
@@ -201,9 +228,19 @@ int main(int argc, char** argv) {
     words flags;
     split(std::getenv(cxx ? "CXXFLAGS" : "CFLAGS"), flags);
 
+    // Where the source really is, when it is a link.
+    std::string compiled = link_target(src);
+    std::string home;
+    if (!compiled.empty()) {
+        const std::size_t slash = compiled.rfind('/');
+        if (slash != std::string::npos) home = slash == 0 ? "/" : compiled.substr(0, slash);
+    } else {
+        compiled = src;
+    }
+
     // Each library, the first found in the -L directories or here.
-    words searched = existing_dirs(libdirs);
-    searched.emplace_back(".");
+    words searched = existing_dirs(libdirs, home);
+    searched.push_back(home.empty() ? "." : home);
     words libs;
     for (const std::string& lib : libnames) {
         std::string stem = lib.substr(0, lib.rfind('.'));
@@ -225,8 +262,8 @@ int main(int argc, char** argv) {
     cc.insert(cc.end(), static_cast<std::size_t>(unsigned_chars), "-funsigned-char");
     split(std::getenv("CPPFLAGS"), cc);
     cc.insert(cc.end(), flags.begin(), flags.end());
-    for (const std::string& dir : existing_dirs(incdirs)) cc.push_back("-I" + dir);
-    cc.insert(cc.end(), {"-c", "-x", cxx ? "c++" : "c", src, "-o", base + ".obj"});
+    for (const std::string& dir : existing_dirs(incdirs, home)) cc.push_back("-I" + dir);
+    cc.insert(cc.end(), {"-c", "-x", cxx ? "c++" : "c", compiled, "-o", base + ".obj"});
     if (!compile(cc)) return 1;
 
     words link = compiler;

@@ -46,6 +46,25 @@ $want
 $(cat "$work/map/log")"
 [ -f "$work/map/tests/Str Tst.exe" ] || fail "no program file next to the source"
 
+# A linked source (as suiterun_add_tests stages one in the build tree) is
+# compiled where it really is: its relative directories and the libraries
+# beside it are found from there; the object and the program stay here.
+mkdir -p "$work/stage/one"
+ln -s "$work/map/tests/Str Tst.C" "$work/stage/one/Str Tst.C"
+: > "$work/map/log"
+(cd "$work/stage/one" && LOG=$work/map/log CC=$work/map/bin/fakecc \
+   "$wrappers/bcc" -ml -K '-I\bc\include;..\h' '-L\bc\lib;..\src' 'Str Tst.C' gl2.lib GL1.LIB gl0.lib) ||
+  fail "bcc refused a linked source"
+want="[-funsigned-char][-I$work/map/tests/../h][-c][-x][c][$work/map/tests/Str Tst.C][-o][Str Tst.obj]
+[Str Tst.obj][$work/map/tests/../src/libgl1.a][$work/map/tests/gl0.a][-o][Str Tst.exe]"
+[ "$(cat "$work/map/log")" = "$want" ] ||
+  fail "compiler calls for a linked source differ:
+--- expected
+$want
+--- actual
+$(cat "$work/map/log")"
+[ -f "$work/stage/one/Str Tst.exe" ] || fail "no program file next to the link"
+
 # The environment: CC of several words, each variable split at blanks and
 # never expanded (the '*' stays a word), in make's places; CXXFLAGS for C++.
 : > "$work/map/log"
