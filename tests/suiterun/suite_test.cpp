@@ -122,6 +122,18 @@ TEST_F(suite, a_break_key_stops_at_the_next_test) {
                 testing::ExitedWithCode(1), testing::Eq("\nTesting STRTST.C\n? Operator requested abort\n"));
 }
 
+TEST_F(suite, with_keep_going_a_break_key_ends_the_run_with_the_counts) {
+    EXPECT_EXIT(stop_in_child([] {
+                    suite_keepgoing = true;
+                    suite_count.passed = 2;
+                    suite_count.skipped = 1;
+                    jmp_brkflag = 1;
+                    suite_test("strtst.c");
+                }),
+                testing::ExitedWithCode(1),
+                testing::Eq("\nTesting STRTST.C\n? Operator requested abort\n\n2 passed, 0 failed, 1 skipped\n"));
+}
+
 TEST_F(suite, a_scan_that_runs_out_of_memory_stops_instead_of_passing) {
     write("a.c", "int a;\n");
     EXPECT_EXIT(stop_in_child([] {
