@@ -32,8 +32,7 @@ install(TARGETS ${PCTOOLS_INSTALLED} EXPORT pctoolsTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(EXPORT pctoolsTargets NAMESPACE pctools:: DESTINATION ${PCTOOLS_CMAKEDIR})
 # suiterun's compiler wrapper, one program under both compilers' names.
-install(TARGETS suiterun_cc RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pctools)
-install(PROGRAMS $<TARGET_FILE:suiterun_cc> DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pctools RENAME tcc)
+install(TARGETS suiterun_bcc suiterun_tcc RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pctools)
 
 configure_package_config_file(cmake/pctoolsConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/pctoolsConfig.cmake
