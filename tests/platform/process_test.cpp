@@ -294,6 +294,9 @@ TEST_F(Processes, WhatAProgramLeavesEndsWithIt) {
     EXPECT_EQ(in_child([&] {
                   const auto start = std::chrono::steady_clock::now();
                   if (plat_run({"sh", "-c", left}).status != 0) return 1;
+                  // Killed, but not the tool's to wait for: it ends a moment later.
+                  for (int i = 0; i < 200 && !gone("lingering"); ++i)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(10));
                   if (!gone("lingering")) return 2;
                   const bool escaped_lives = !gone("escaped");
                   ::kill(std::stoi(test_support::read_file("escaped")), SIGKILL);
