@@ -6,8 +6,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "gen.h"
+#include "plat.h"
 #include "runtime.h"
 
 const gen_profile* gen_prof = nullptr;
@@ -79,7 +81,12 @@ void gen_open(int argc, char** argv) {
     out_input(gen_input.handle);
     for (int i = 0; i < gen_noutputs; ++i) {
         gen_output[i] = out_create(gen_outname[i].c_str());
-        if (gen_output[i] < 0) gen_error(gen_openmsg[i]);
+        if (gen_output[i] < 0) {
+            // Under --batch the message says why, as for the input.
+            if (!front_batch) gen_error(gen_openmsg[i]);
+            const char* reason = plat_errtext();
+            gen_error((std::string(gen_openmsg[i]) + ": " + reason).c_str());
+        }
     }
 }
 
