@@ -11,6 +11,8 @@
 #                                      functions of generators.cmake and
 #                                      suiterun_add_tests of suiterun.cmake
 #   libexec/pctools/bcc, tcc           suiterun's compiler wrapper (suiterun/)
+#   share/vim/vimfiles/                the Vim plugin of the three languages
+#                                      (utils/vim: file types and syntax)
 #   share/doc/pctools/LICENSE          the licence (the package has it as
 #                                      share/doc/pctools/copyright instead, with
 #                                      its changelog.Debian.gz beside it)
@@ -31,10 +33,8 @@ set(PCTOOLS_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/pctools)
 install(TARGETS ${PCTOOLS_INSTALLED} EXPORT pctoolsTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(EXPORT pctoolsTargets NAMESPACE pctools:: DESTINATION ${PCTOOLS_CMAKEDIR})
-# suiterun's compiler wrapper, one script under both compilers' names.
-foreach(name bcc tcc)
-  install(PROGRAMS suiterun/bcc DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pctools RENAME ${name})
-endforeach()
+# suiterun's compiler wrapper, one program under both compilers' names.
+install(TARGETS suiterun_bcc suiterun_tcc RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pctools)
 
 configure_package_config_file(cmake/pctoolsConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/pctoolsConfig.cmake
@@ -92,6 +92,10 @@ foreach(tool IN LISTS PCTOOLS_INSTALLED)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 endforeach()
 
+# The Vim plugin, where Vim finds a system-wide plugin (Debian's Vim has
+# /usr/share/vim/vimfiles in its runtime path).
+install(DIRECTORY utils/vim/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles)
+
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT license)
 
 # The Debian package's copyright file, in the machine-readable format, holds
@@ -130,7 +134,8 @@ if(PCTOOLS_RUNTIME_LINK STREQUAL "static")
   set(PCTOOLS_STATIC_OVERRIDE "# The tools are static position-independent executables on purpose: they
 # start faster, and a build runs them many times. Having no NEEDED entries,
 # each is taken for a shared library without them.
-pctools: shared-library-lacks-prerequisites [usr/bin/*]")
+pctools: shared-library-lacks-prerequisites [usr/bin/*]
+pctools: shared-library-lacks-prerequisites [usr/libexec/pctools/*]")
 else()
   set(PCTOOLS_STATIC_OVERRIDE "")
 endif()

@@ -71,6 +71,13 @@ std::uint8_t rg_typenum(const char* text) {
 }  // namespace
 
 void rg_headsec() {
+    rg_readhead();
+    rg_wrheader();
+    rg_wrdeclheads();
+    rg_wrinithead();
+}
+
+void rg_readhead() {
     rg_defaults();
     const gen_option texts[] = {
         {"file=", rg_rec.file},   {"desc=", rg_rec.desc},   {"hlp=", rg_rec.hlp},
@@ -101,9 +108,6 @@ void rg_headsec() {
             gen_error("? Unrecognized command");
         }
     }
-    rg_wrheader();
-    rg_wrdeclheads();
-    rg_wrinithead();
 }
 
 void rg_deffield(std::string_view name) {

@@ -33,7 +33,7 @@ bool tg_inline = false;  // a line is begun and its end not yet consumed
 bool tg_cut = false;     // its text has ended (CR, LF or NUL met); the rest is passed over
 bool tg_linegiven = false;  // tg_nextpiece has handed out tg_line
 
-// The stops (text_marks) found ahead in the bytes held, in order: one scan
+// The stops (str_textmarks) found ahead in the bytes held, in order: one scan
 // over the held bytes finds those of many short lines at a time. Stops
 // before tg_held have been consumed by other means and are passed over;
 // there is no stop in the bytes before tg_scanned but those queued. A new
@@ -67,17 +67,14 @@ bool tg_fill() {
 }
 
 // What ends a line in the source (LF, and the byte 138 the old editors
-// wrote), and what the text of a line must look at: CR, LF, NUL and any byte
-// with bit 7 set.
-constexpr str_stops line_ends = {{10, 138}, 2};
-constexpr str_stops text_stops = {{'\r', '\n', '\0'}, 3, {}, 0, true};
-// The same with the tag mark: the scan of a line finds its marks and its
-// end together.
-constexpr str_stops text_marks = {{'\r', '\n', '\0', tg_tagmark}, 4, {}, 0, true};
+// wrote) is str_lineends; what the text of a line must look at (CR, LF, NUL
+// and any byte with bit 7 set) is str_textstops, and with the tag mark
+// str_textmarks: the scan of a line finds its marks and its end together.
 
 // Where the marks of the line read stand in tg_line, when it holds the
 // whole line (a whole line is shorter than tg_keep, so it holds fewer marks
 // than that).
+static_assert(str_textmarks.bytes[3] == static_cast<std::uint8_t>(tg_tagmark));
 std::uint16_t tg_markat[tg_keep];
 std::size_t tg_nmarks = 0;
 
@@ -88,7 +85,7 @@ void tg_passrest() {
             tg_inline = false;
             return;
         }
-        const std::uint8_t* end = str_find(tg_held, tg_held + tg_heldn, line_ends);
+        const std::uint8_t* end = str_find<str_lineends>(tg_held, tg_held + tg_heldn);
         const bool last = end != tg_held + tg_heldn;
         const std::size_t n = last ? static_cast<std::size_t>(end - tg_held) + 1 : tg_heldn;
         tg_held += n;
@@ -119,7 +116,7 @@ bool tg_rawpiece(std::size_t max, std::string_view& piece) {
     }
     const std::uint8_t* p = tg_held;
     const std::size_t limit = std::min(max, tg_heldn);
-    const std::uint8_t* q = str_find(p, p + limit, text_stops);
+    const std::uint8_t* q = str_find<str_textstops>(p, p + limit);
     if (q > p) {
         // The plain bytes before the stop (or the limit) first.
         piece = {reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p)};
@@ -160,7 +157,7 @@ std::size_t tg_queuemore(std::size_t i) {
     const std::size_t room = tg_queuecap - tg_queued;
     if (room == 0) return tg_nostop;
     std::size_t at[tg_queuecap];
-    const std::size_t found = str_findall(from, end, text_marks, at, room);
+    const std::size_t found = str_findall<str_textmarks>(from, end, at, room);
     for (std::size_t k = 0; k < found; ++k) tg_queue[tg_queued + k] = from + at[k];
     tg_queued += found;
     tg_scanned = found == room ? tg_queue[tg_queued - 1] + 1 : end;

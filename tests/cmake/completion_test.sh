@@ -88,6 +88,13 @@ recgen --source-name=x c | cust cust.d
 recgen cust  | -
 pagegen c | cust cust.p
 pagegen --b | --batch
+pagegen -- | --batch --help --line-directives --no-warnings --preview --preview= --record= --source-name= --version --warnings --warnings-as-errors
+pagegen --preview= | --preview=ansi --preview=html --preview=text
+pagegen --preview --record  | Docs cust cust.d order order.D sub
+pagegen --record o | order order.D
+pagegen --record=c | --record=cust.d
+pagegen --record cust.d c | cust cust.p
+pagegen --warnings-as-errors --preview=html c | cust cust.p
 # topicgen: the help sources, then any file for the help file to write.
 topicgen  | Docs MAIN MAIN.HSC help help.hsc sub
 topicgen h | help help.hsc
@@ -99,7 +106,7 @@ topicview -- | --help --list --version
 topicgen help out x | -
 # diagsift: any file; its options; the text after --accept is not completed.
 diagsift n | notes.txt
-diagsift -- | --accept= --batch --help --version
+diagsift -- | --accept= --batch --gnu --help --version
 diagsift --accept  | -
 diagsift --accept warn n | notes.txt
 # suiterun: the compilers, the models, the modes, then sources or @lists.
