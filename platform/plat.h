@@ -94,10 +94,8 @@ std::string_view plat_glyph_utf8(std::uint8_t byte);
 // becomes SGR colours: the low nibble the foreground (bit 3 the bright half
 // of the 16 colours), bits 4-6 the background, bit 7 blinking. A colour
 // sequence goes out where the attribute changes, and every row starts with
-// one and ends with the colours reset.
-
-// Whether standard input and standard output are both terminals.
-bool plat_show_isterminal();
+// one and ends with the colours reset. (Whether standard input and output
+// are terminals: plat_is_terminal.)
 
 // Takes the terminal over: its alternate screen, cleared, the cursor
 // hidden. It is given back (the alternate screen left, colours reset, the

@@ -80,8 +80,6 @@ void put_attribute(std::string& out, std::uint8_t attr) {
 
 }  // namespace
 
-bool plat_show_isterminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
-
 void plat_show_begin() {
     // The handler must never find the sequence half written as given back.
     plat_hold_signals();

@@ -117,7 +117,7 @@ int tv_main(int argc, char** argv) {
             jmp_abort();
         }
     }
-    if (tv_list || !plat_show_isterminal()) {
+    if (tv_list || !plat_is_terminal(0) || !plat_is_terminal(1)) {
         if (p == nullptr) tv_listfile(file);
         else tv_listpassage(*p);
         if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) jmp_fatal("? Error writing output");
