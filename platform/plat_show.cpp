@@ -14,8 +14,10 @@
 // and the cursor shown, on every way out: plat_show_end, the end of the
 // run (plat_start's exit duties) and a termination signal (the layer's
 // handler, through plat_show_signal_restore).
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <string>
 
 #include <poll.h>
@@ -99,11 +101,14 @@ void plat_show_atexit() { plat_show_end(); }
 void plat_show_signal_restore() { give_back(); }
 
 void plat_show_render(const std::uint8_t* cells, std::string& out, const plat_area& area, plat_rowform form) {
-    // The area cut to the screen.
-    const int top = area.top < 0 ? 0 : area.top;
-    const int left = area.left < 0 ? 0 : area.left;
-    const int bottom = area.top + area.rows > plat_rows ? plat_rows : area.top + area.rows;
-    const int right = area.left + area.cols > plat_cols ? plat_cols : area.left + area.cols;
+    // The area cut to the screen (in a width where no sum overflows).
+    const auto cut = [](std::int64_t from, std::int64_t n, int size, int& first, int& end) {
+        first = static_cast<int>(std::clamp<std::int64_t>(from, 0, size));
+        end = static_cast<int>(std::clamp<std::int64_t>(from + n, 0, size));
+    };
+    int top = 0, bottom = 0, left = 0, right = 0;
+    cut(area.top, area.rows, plat_rows, top, bottom);
+    cut(area.left, area.cols, plat_cols, left, right);
     if (top >= bottom || left >= right) return;
     // Each row starts with its colours, so that a line stands by itself
     // (a pager, a search) and a placed row does not lean on the last one.

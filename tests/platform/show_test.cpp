@@ -3,6 +3,7 @@
 // and given back on every way out (each in a child process, its standard
 // output a file).
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -98,6 +99,7 @@ TEST(ShowRender, AreasAreCutToTheScreenInBothRowForms) {
     EXPECT_EQ(render(s, {-1, -1, 2, 2}), "\x1b[0;37;40m \x1b[0m\n") << "before the first";
     EXPECT_EQ(render(s, {25, 0, 1, 80}), "");
     EXPECT_EQ(render(s, {0, 10, 1, 0}), "");
+    EXPECT_EQ(render(s, {24, 79, INT_MAX, INT_MAX}), "\x1b[0;97;41mz\x1b[0m\n") << "no sum overflows";
 
     const std::string whole = render(s, {});
     EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), plat_rows);
