@@ -1,7 +1,10 @@
 // recgen: the driver, the header section (record settings and field
 // definitions) and the field lookup.
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "gen.h"
 #include "rg.h"
@@ -15,6 +18,7 @@ std::deque<rg_index> rg_indexes;
 std::vector<std::unique_ptr<rg_key>> rg_keys;
 gen_names<const rg_field> rg_fieldnames;
 gen_names<const rg_index> rg_indexnames;
+gen_names<const rg_key> rg_keynames;
 
 const gen_profile rg_profile = {
     .banner = "RECGEN V1.1(106) - DDF Input file conversion",
@@ -52,6 +56,7 @@ void rg_defaults() {
     rg_keys.clear();
     rg_fieldnames.clear();
     rg_indexnames.clear();
+    rg_keynames.clear();
 }
 
 // The number after a type code: a whole decimal number with at least one
@@ -68,14 +73,72 @@ std::uint8_t rg_typenum(const char* text) {
     return static_cast<std::uint8_t>(n);
 }
 
+// The words of C that no name may be (names are lower case here).
+constexpr std::string_view rg_keywords[] = {
+    "alignas", "alignof", "asm", "auto", "bool", "break", "case", "char", "const", "constexpr",
+    "continue", "default", "do", "double", "else", "enum", "extern", "false", "float", "for",
+    "goto", "if", "inline", "int", "long", "nullptr", "register", "restrict", "return", "short",
+    "signed", "sizeof", "static", "static_assert", "struct", "switch", "thread_local", "true",
+    "typedef", "typeof", "typeof_unqual", "union", "unsigned", "void", "volatile", "while",
+};
+
+bool rg_namechar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
+
+std::string rg_quote(std::string_view name) { return "'" + std::string(name) + "'"; }
+
+// The name in lower case, when it differs from the name as written.
+std::string rg_lowered(const char* name) {
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return lower == name ? std::string() : lower;
+}
+
+// Whether a type value has the shape of a type code: a code without a
+// number, or a code with one followed by decimal digits.
+bool rg_typeshape(const std::string& value) {
+    for (const char* code : {"ch", "dt", "tm"})
+        if (value == code) return true;
+    for (const char* code : {"st", "rs", "sh", "ln", "fl", "db"}) {
+        if (value.size() < 3 || value.compare(0, 2, code) != 0) continue;
+        return value.find_first_not_of("0123456789", 2) == std::string::npos;
+    }
+    return false;
+}
+
+// The header commands, for the note after an unknown one.
+const char rg_commands[] =
+    "the header commands are prefix=, file=, desc=, hlp=, rnam=, eabt=, xpfnc=, demmax= and recsiz=";
+
 }  // namespace
+
+void rg_checkname(const char* what, std::string_view name, std::int32_t line, bool member) {
+    bool chars = !name.empty();
+    for (const char c : name) chars = chars && rg_namechar(c);
+    if (!member) {
+        if (!chars) {
+            const char* infix = what[0] == 'i' ? "_i_" : "_k_";
+            front_warn(line, std::string(what) + " name " + rg_quote(name) + " gives no C name: " +
+                                 rg_rec.prefix + infix + std::string(name));
+        }
+        return;
+    }
+    const std::string head = std::string(what) + " name " + rg_quote(name);
+    if (!chars || (name[0] >= '0' && name[0] <= '9')) {
+        front_warn(line, head + " is no C identifier: the generated structures cannot hold it");
+    } else if (std::find(std::begin(rg_keywords), std::end(rg_keywords), name) != std::end(rg_keywords)) {
+        front_warn(line, head + " is a C keyword: the generated structures cannot hold it");
+    } else if (name.starts_with("__")) {
+        front_warn(line, head + " is a reserved identifier in C");
+    }
+}
 
 void rg_headsec() {
     rg_defaults();
     const gen_option texts[] = {
-        {"file=", rg_rec.file},   {"desc=", rg_rec.desc},   {"hlp=", rg_rec.hlp},
-        {"rnam=", rg_rec.rnam},   {"eabt=", rg_rec.eabt},   {"xpfnc=", rg_rec.xpfnc},
-        {"demmax=", rg_rec.demmax},
+        {"file=", rg_rec.file, &rg_rec.fileline},       {"desc=", rg_rec.desc, &rg_rec.descline},
+        {"hlp=", rg_rec.hlp, &rg_rec.hlpline},          {"rnam=", rg_rec.rnam, &rg_rec.rnamline},
+        {"eabt=", rg_rec.eabt, &rg_rec.eabtline},       {"xpfnc=", rg_rec.xpfnc, &rg_rec.xpfncline},
+        {"demmax=", rg_rec.demmax, &rg_rec.demmaxline},
     };
     // The first word is taken whole, so that an over-long field name can be
     // refused rather than cut.
@@ -88,7 +151,10 @@ void rg_headsec() {
             continue;
         }
         if (str_eq(word, "prefix=")) {
-            if (rg_rec.count != 0) gen_error("? Prefix cannot be changed after fields defined");
+            if (rg_rec.count != 0)
+                gen_error("? Prefix cannot be changed after fields defined",
+                          "the first field is defined here, and the prefix names its generated code",
+                          rg_fields.front().line);
             gen_getval(rg_rec.prefix, sizeof rg_rec.prefix);
             continue;
         }
@@ -97,8 +163,9 @@ void rg_headsec() {
             char value[rg_namesize];
             gen_getval(value, sizeof value);
             rg_rec.recsiz = gen_getnum(value);
+            rg_rec.recsizline = gen_valueline;
         } else {
-            gen_error("? Unrecognized command");
+            gen_worderror("? Unrecognized command", rg_commands);
         }
     }
     rg_wrheader();
@@ -107,21 +174,31 @@ void rg_headsec() {
 }
 
 void rg_deffield(std::string_view name) {
+    const std::int32_t line = gen_wordline;
     rg_field* f = mem_append(rg_fields);
     if (f == nullptr) gen_error("? Out of memory defining field");
     // The count and the size are 16-bit numbers in the generated code; past
     // them the C would not compile (or would mean another record).
     if (rg_rec.count == INT16_MAX) gen_error("? Record too large");
     rg_rec.count = static_cast<std::int16_t>(rg_rec.count + 1);
-    if (name.size() > rg_namesize - 1u) gen_error("? Field name too long");
+    if (name.size() > rg_namesize - 1u)
+        gen_error("? Field name too long", "a name holds at most " + std::to_string(rg_namesize - 1) +
+                                               " characters; this one has " + std::to_string(name.size()));
     std::memcpy(f->name, name.data(), name.size());
     f->name[name.size()] = '\0';
     f->namelen = static_cast<std::uint8_t>(name.size());
-    if (!rg_fieldnames.add(f->id(), f)) gen_error("? Out of memory defining field");
+    f->line = line;
+    const rg_field* first = rg_fieldnames.find(f->id());
+    if (first == nullptr && !rg_fieldnames.add(f->id(), f)) gen_error("? Out of memory defining field");
 
     char word[rg_namesize];
-    if (gen_getcmd(word, sizeof word) != 0) gen_error("? Missing type definition for field");
-    if (!str_eq(word, "typ=")) gen_error("? Illegal option for field");
+    if (!gen_getcmd(word, sizeof word))
+        gen_error("? Missing type definition for field",
+                  rg_quote(name) + " is taken as the name of a field, which needs typ=TYPE; "
+                  "the header section ends at the line 'indexes'");
+    if (!str_eq(word, "typ="))
+        gen_worderror("? Illegal option for field", str_eq(word, "typ") ? "write typ= and the type, without a blank"
+                                                                         : "a field is its name and typ=TYPE");
     char value[rg_namesize];
     gen_getval(value, sizeof value);
 
@@ -146,16 +223,38 @@ void rg_deffield(std::string_view name) {
             found = true;
         }
     }
-    if (!found) gen_error("? Illegal data type");
+    if (!found) {
+        const std::string lower = rg_lowered(value);
+        gen_error("? Illegal data type",
+                  !lower.empty() && rg_typeshape(lower)
+                      ? "types are written in lower case: " + lower
+                      : "a type is st, rs, sh, ln, fl or db with a number (st20), or ch, dt or tm");
+    }
 
     rg_rec.used[f->type] = true;
     const std::int16_t bytes =
         (f->type == rg_st || f->type == rg_rs) ? f->number : rg_typebytes[f->type];
     if (rg_rec.size + bytes > INT16_MAX) gen_error("? Record too large");
     rg_rec.size = static_cast<std::int16_t>(rg_rec.size + bytes);
+
+    if (first != nullptr)
+        front_warn(line, "a second field named " + rg_quote(name) + " (the first is at line " +
+                             std::to_string(first->line) + "): both become members of one name");
+    rg_checkname("field", name, line, true);
 }
 
 const rg_field* rg_findfield(const char* name) {
     if (const rg_field* f = rg_fieldnames.find(name)) return f;
+    const std::string lower = rg_lowered(name);
+    if (!lower.empty() && rg_fieldnames.find(lower) != nullptr)
+        gen_error("? No field by that name", "fields are named in lower case: " + lower);
     gen_error("? No field by that name");
+}
+
+const rg_index* rg_findindex(const char* name) {
+    if (const rg_index* x = rg_indexnames.find(name)) return x;
+    const std::string lower = rg_lowered(name);
+    if (!lower.empty() && rg_indexnames.find(lower) != nullptr)
+        gen_error("? No index by that name", "indexes are named in lower case: " + lower);
+    gen_error("? No index by that name");
 }

@@ -13,6 +13,7 @@
 
 #include "convert_fixture.h"
 #include "gen.h"
+#include "gen_linemap.h"
 #include "pg.h"
 #include "plat.h"
 #include "rg.h"
@@ -93,10 +94,11 @@ TEST_F(frame, not_one_argument_prints_usage_and_creates_nothing) {
 }
 
 // An empty --source-name, in either form, is an option error: reported as
-// the usage error is (no banner under --batch), nothing read or created.
+// every tool reports one (no banner under --batch), nothing read or created.
 TEST_F(frame, an_empty_source_name_is_refused) {
     input("indexes\n");
-    const std::string refused = "? Invalid value for option --source-name\n";
+    const std::string refused =
+        "recgen: invalid value '' for option '--source-name'\nTry 'recgen --help' for more information.\n";
     struct row {
         std::vector<std::string> words;
         std::string shown;
@@ -218,12 +220,13 @@ TEST_F(frame, line_directives_follow_the_definition_lines) {
     open();
     gen_linedirs = true;
     front_setname(gen_inname, "src/a\"b\\c\td.d");
-    while (gen_getline() == 0) gen_codeline();
+    gen_map_open();
+    gen_copycode(false);
     gen_close();
     jmp_term();
     running = false;
     const std::string name = "\"src/a\\\"b\\\\c\\011d.d\"";
-    EXPECT_EQ(read_file(dir / "t.di"), "#line 1 " + name + "\none two\n#line 3 " + name + "\nthree\n\nfour\n#line 5 " +
+    EXPECT_EQ(read_file(dir / "t.di"), "/* Inline code. */\n#line 1 " + name + "\none two\n#line 3 " + name + "\nthree\n\nfour\n#line 5 " +
                                            name + "\nfive\nsix\n");
     EXPECT_EQ(gen_lastline, 6);
 }
@@ -235,13 +238,14 @@ TEST_F(frame, a_directive_never_splits_a_spliced_line) {
     input("#define M(a) a + &\n  1 \\\n  + 2\nint x = M(3);\n");
     open();
     gen_linedirs = true;
-    while (gen_getline() == 0) gen_codeline();
+    gen_map_open();
+    gen_copycode(false);
     gen_close();
     jmp_term();
     running = false;
     const std::string name = " \"" + base + ".d\"\n";
     EXPECT_EQ(read_file(dir / "t.di"),
-              "#line 1" + name + "#define M(a) a +   1 \\\n  + 2\n#line 4" + name + "int x = M(3);\n");
+              "/* Inline code. */\n#line 1" + name + "#define M(a) a +   1 \\\n  + 2\n#line 4" + name + "int x = M(3);\n");
 }
 
 // Lines put together from pieces give the bytes that printf gives for the
@@ -435,7 +439,9 @@ TEST_F(frame, command_words_and_values) {
         for (const step& s : steps) {
             char buf[200];
             std::memset(buf, 'Z', sizeof buf);
-            const std::int16_t r = s.kind == 'c' ? gen_getcmd(buf, s.size) : gen_getval(buf, s.size);
+            std::int16_t r = 0;
+            if (s.kind == 'c') r = gen_getcmd(buf, s.size) ? 0 : 1;
+            else gen_getval(buf, s.size);
             EXPECT_EQ(r, s.result);
             EXPECT_STREQ(buf, s.text);
         }
@@ -537,13 +543,13 @@ TEST_F(frame, heap_values) {
     open(pagegen);
     ASSERT_EQ(gen_getline(), 0);
     char word[32];
-    ASSERT_EQ(gen_getcmd(word, sizeof word), 0);
+    ASSERT_TRUE(gen_getcmd(word, sizeof word));
     char* p = nullptr;
     gen_getstr(&p);
     ASSERT_NE(p, nullptr);
     EXPECT_STREQ(p, "'Main Menu'");
     char* first = p;
-    ASSERT_EQ(gen_getcmd(word, sizeof word), 0);
+    ASSERT_TRUE(gen_getcmd(word, sizeof word));
     gen_getstr(&p);
     EXPECT_NE(p, first);
     EXPECT_EQ(std::string(p), std::string(139, 'v'));
