@@ -239,7 +239,7 @@ void rg_deffield(std::string_view name) {
 
     if (first != nullptr)
         front_warn(line, "a second field named " + rg_quote(name) + " (the first is at line " +
-                             std::to_string(first->line) + "): both become members of one name");
+                             std::to_string(first->line) + "): the generated structures cannot hold both");
     rg_checkname("field", name, line, true);
 }
 

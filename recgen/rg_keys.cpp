@@ -34,7 +34,7 @@ void rg_idxsec() {
                               "an index takes file=, desc=, bfac= and mksz=");
         if (first != nullptr)
             front_warn(line, "a second index named '" + std::string(x->name) + "' (the first is at line " +
-                                 std::to_string(first->line) + "): both get the same C names");
+                                 std::to_string(first->line) + "): both have the same generated names");
         rg_checkname("index", x->name, line, false);
         rg_wrindex(*x);
     }
@@ -103,7 +103,7 @@ void rg_keysec() {
         k->minline = minline;
         if (first != nullptr)
             front_warn(line, "a second key named '" + std::string(k->name) + "' (the first is at line " +
-                                 std::to_string(first->line) + "): both get the same C names");
+                                 std::to_string(first->line) + "): both have the same generated names");
         rg_checkname("key", k->name, line, false);
     }
     rg_wrkeys();

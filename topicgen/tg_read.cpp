@@ -34,7 +34,8 @@ const char* const tg_usagetext[6] = {
 };
 
 const char* const tg_optionhelp[tg_noptionhelp] = {
-    "  --batch              no banner, reports as FILE:LINE: error: MESSAGE",
+    "  --batch              no banner, no summary, reports as FILE:LINE: error: MESSAGE",
+    "  --output-dir=DIR     write the help file into DIR (topicgen <basename> only)",
     "  --source-name=FILE   the help source's name to show in reports",
 };
 
@@ -66,8 +67,12 @@ const state_resetter tg_resetter(tg_reset);
 
 constexpr front_opt tg_opts[] = {
     {"batch"},
+    {"output-dir", 0, true},
     {"source-name", 0, true},
 };
+
+// --output-dir=DIR: the basename form writes DIR/NAME.hlp.
+std::string tg_outdir;
 
 void tg_banners() {
     if (!front_batch) front_banner(tg_banner);
@@ -79,7 +84,7 @@ bool tg_take(void*, const front_opt& o, const char* value) {
         return true;
     }
     if (value[0] == '\0') return false;  // --source-name= names nothing
-    tg_srcname = value;
+    (std::strcmp(o.name, "output-dir") == 0 ? tg_outdir : tg_srcname) = value;
     return true;
 }
 
@@ -88,6 +93,7 @@ bool tg_take(void*, const front_opt& o, const char* value) {
 std::vector<char*> tg_options(int argc, char** argv) {
     front_batch = false;
     tg_srcname.clear();
+    tg_outdir.clear();
     const front_optresult r = front_options(argc, argv, tg_opts, tg_take, nullptr);
     if (r.first < 0) {
         tg_banners();
@@ -128,6 +134,7 @@ int tg_main(int argc, char** argv) {
 
 void tg_open(int argc, char** argv) {
     if (argc == 3) {
+        if (!tg_outdir.empty()) front_optfail({-1, "option '--output-dir' goes with topicgen <basename> only"});
         tg_inname = argv[1];
         tg_outname = argv[2];
     } else if (argc == 2) {
@@ -136,6 +143,8 @@ void tg_open(int argc, char** argv) {
         const std::string base = front_basename(argv[1], ".hsc");
         tg_inname = base + ".hsc";
         tg_outname = base + ".hlp";
+        if (!tg_outdir.empty())
+            tg_outname = tg_outdir + (tg_outdir.back() == '/' ? "" : "/") + base.substr(base.rfind('/') + 1) + ".hlp";
     } else {
         tg_usage();
     }
