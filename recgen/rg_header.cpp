@@ -117,14 +117,14 @@ void rg_checkname(const char* what, std::string_view name, std::int32_t line, bo
     if (!member) {
         if (!chars) {
             const char* infix = what[0] == 'i' ? "_i_" : "_k_";
-            front_warn(line, std::string(what) + " name " + rg_quote(name) + " gives no C name: " +
+            front_warn(line, std::string(what) + " name " + rg_quote(name) + " does not fit in a C name: " +
                                  rg_rec.prefix + infix + std::string(name));
         }
         return;
     }
     const std::string head = std::string(what) + " name " + rg_quote(name);
     if (!chars || (name[0] >= '0' && name[0] <= '9')) {
-        front_warn(line, head + " is no C identifier: the generated structures cannot hold it");
+        front_warn(line, head + " is not a C identifier: the generated structures cannot hold it");
     } else if (std::find(std::begin(rg_keywords), std::end(rg_keywords), name) != std::end(rg_keywords)) {
         front_warn(line, head + " is a C keyword: the generated structures cannot hold it");
     } else if (name.starts_with("__")) {
