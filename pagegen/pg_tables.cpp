@@ -57,11 +57,11 @@ std::string pg_dstwhy(const pg_tblitm& ti) {
     const std::string dst = ti.dst;
     if (const pg_item* later = pg_finditem(ti.dst))
         return "dst=" + dst + " names an item defined later, at line " + std::to_string(later->line) +
-               "; only items defined above are found";
+               " (only items defined above are found)";
     std::string lower = dst;
     for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     if (lower != dst && pg_finditem(lower.c_str()) != nullptr)
-        return "dst=" + dst + " names no item: items are named in lower case, " + lower;
+        return "dst=" + dst + " names no item (items are named in lower case: " + lower + ")";
     return "dst=" + dst + " names no item of the page";
 }
 
@@ -74,7 +74,7 @@ void pg_dstwarnings() {
         const pg_tblitm* key = t->keyitm != nullptr ? t->keyitm : t->tblitms.front().get();
         for (const auto& ti : t->tblitms)
             if (ti.get() != key && ti->item == nullptr && ti->dstline != 0 && pg_plainname(ti->dst))
-                front_warn(ti->dstline, pg_dstwhy(*ti) + ", so it stays the C expression " + ti->dst);
+                front_warn(ti->dstline, pg_dstwhy(*ti) + "; it stays the C expression " + ti->dst);
     }
 }
 
