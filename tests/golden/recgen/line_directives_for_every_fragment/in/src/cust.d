@@ -4,7 +4,7 @@ file="CUSTOMER.DAT"
 desc="Customer file"
 hlp="custhlp"
 xpfnc=cust_extra
-demmax=cust_max
+demmax=(5+5)
 
 custno typ=st8
 name   typ=st30
@@ -17,4 +17,4 @@ number index=byno fld=custno min=2 &
        prefix="N"
 byfnc  index=byno fnc=cust_fkey bufsiz=24
 code
-int cust_max = 10;
+int cust_spare = 10;

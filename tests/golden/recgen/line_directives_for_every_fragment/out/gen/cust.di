@@ -12,7 +12,7 @@ int cust_recini(void)
 "Customer file",(pl_ptr)&cust_b,sizeof(cust_buf),
   (pl_fnc)apl_ddferr,"custhlp","record");
  cust_r.xpfnc=(pl_fnc)cust_extra;
- cust_r.mfs.demmax=cust_max;
+ cust_r.mfs.demmax=(5+5);
 #line 17 "gen/cust.di"
  /* Define fields in record. */
 #line 9 "/project/cust.d"
@@ -54,4 +54,4 @@ int cust_kf_number(ddf_rep rep,pl_str buf)
 
 /* Inline code. */
 #line 20 "/project/cust.d"
-int cust_max = 10;
+int cust_spare = 10;
