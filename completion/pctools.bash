@@ -90,19 +90,31 @@ _pctools_options() {
 }
 
 # _pctools_source_options OPTION...: for a tool that takes --source-name
-# FILE, any file as the value of "--source-name", else the options.
+# FILE and --output-dir DIR (and --line-prefix-map MAP), any file as the
+# value of "--source-name", a directory as that of "--output-dir", nothing
+# for a map, else the options.
 _pctools_source_options() {
-    if [[ $_pctools_value == --source-name ]]; then
-        _pctools_files ""
-    elif [[ ${COMP_WORDS[COMP_CWORD]} != --source-name=* ]]; then
-        _pctools_options "$@"
-    fi
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    case $_pctools_value in
+        --source-name) _pctools_files "" ;;
+        --output-dir)
+            local IFS=$'\n' d
+            compopt -o filenames 2>/dev/null
+            for d in $(compgen -d -- "$cur"); do COMPREPLY+=("$d"); done
+            ;;
+        --line-prefix-map) ;;
+        *)
+            [[ $cur == --source-name=* || $cur == --output-dir=* || $cur == --line-prefix-map=* ]] ||
+                _pctools_options "$@"
+            ;;
+    esac
 }
 
 _pctools_converter() {  # _pctools_converter EXT
     COMPREPLY=()
-    local opts=(--batch --line-directives --source-name= --help --version)
-    _pctools_position "--source-name"
+    local opts=(--batch --line-directives --line-prefix-map= --output-dir= --source-name=
+        --warnings --no-warnings --warnings-as-errors --help --version)
+    _pctools_position "--source-name --output-dir --line-prefix-map"
     case $_pctools_arg in
         -1) _pctools_source_options "${opts[@]}" ;;
         0) _pctools_bases ".$1" ;;
@@ -114,8 +126,8 @@ _pctools_pagegen() { _pctools_converter p; }
 
 _pctools_topicgen() {
     COMPREPLY=()
-    local opts=(--batch --source-name= --help --version)
-    _pctools_position "--source-name"
+    local opts=(--batch --output-dir= --source-name= --help --version)
+    _pctools_position "--source-name --output-dir"
     case $_pctools_arg in
         -1) _pctools_source_options "${opts[@]}" ;;
         0) _pctools_bases .hsc ;;

@@ -80,8 +80,14 @@ done <<'EOF'
 recgen  | Docs cust cust.d order order.D sub
 recgen c | cust cust.d
 recgen sub/ | sub/inner sub/inner.d
-recgen -- | --batch --help --line-directives --source-name= --version
-recgen --l | --line-directives
+recgen -- | --batch --help --line-directives --line-prefix-map= --no-warnings --output-dir= --source-name= --version --warnings --warnings-as-errors
+recgen --l | --line-directives --line-prefix-map=
+recgen --w | --warnings --warnings-as-errors
+recgen --output-dir  | Docs sub
+recgen --output-dir s | sub
+recgen --output-dir sub c | cust cust.d
+recgen --line-prefix-map /a=/b c | cust cust.d
+recgen --line-prefix-map  | -
 recgen --batch c | cust cust.d
 recgen --source-name notes. | notes.txt
 recgen --source-name=x c | cust cust.d
@@ -92,7 +98,8 @@ pagegen --b | --batch
 topicgen  | Docs MAIN MAIN.HSC help help.hsc sub
 topicgen h | help help.hsc
 topicgen help n | notes.txt
-topicgen -- | --batch --help --source-name= --version
+topicgen -- | --batch --help --output-dir= --source-name= --version
+topicgen --output-dir D | Docs
 topicgen help out x | -
 # diagsift: any file; its options; the text after --accept is not completed.
 diagsift n | notes.txt
