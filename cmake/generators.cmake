@@ -79,7 +79,11 @@ function(pctools_generate tool name definition inext)
   file(MAKE_DIRECTORY "${dir}")
   set(flags --batch "--source-name=${abs}" "--output-dir=${dir}")
   if(directives AND (tool STREQUAL "recgen" OR tool STREQUAL "pagegen"))
-    list(APPEND flags --line-directives)
+    # The outputs' own names in the directives are relative to the top of the
+    # build tree, where Ninja runs the compiler: two build trees of one
+    # checkout generate the same bytes. The caller's maps come after, and
+    # the last that matches wins.
+    list(APPEND flags --line-directives "--line-prefix-map=${CMAKE_BINARY_DIR}/=")
     foreach(map IN LISTS PCTOOLS_LINE_PREFIX_MAP)
       list(APPEND flags "--line-prefix-map=${map}")
     endforeach()
