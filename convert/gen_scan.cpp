@@ -152,6 +152,7 @@ std::int16_t gen_getline() {
 }
 
 std::int32_t gen_lineat(const char* pos) {
+    if (gen_nsegments == 1) return gen_segments[0].line;  // a line not continued
     const auto at = static_cast<std::size_t>(pos - gen_line);
     for (std::uint16_t i = gen_nsegments; i > 0; --i)
         if (gen_segments[i - 1].at <= at) return gen_segments[i - 1].line;

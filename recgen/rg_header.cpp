@@ -2,6 +2,7 @@
 // definitions) and the field lookup.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -73,16 +74,51 @@ std::uint8_t rg_typenum(const char* text) {
     return static_cast<std::uint8_t>(n);
 }
 
-// The words of C that no name may be (names are lower case here).
+// The words of C that no name may be (names are lower case here), by
+// length, and where the words of each length begin: a name is compared
+// with the few words of its own length only.
 constexpr std::string_view rg_keywords[] = {
-    "alignas", "alignof", "asm", "auto", "bool", "break", "case", "char", "const", "constexpr",
-    "continue", "default", "do", "double", "else", "enum", "extern", "false", "float", "for",
-    "goto", "if", "inline", "int", "long", "nullptr", "register", "restrict", "return", "short",
-    "signed", "sizeof", "static", "static_assert", "struct", "switch", "thread_local", "true",
-    "typedef", "typeof", "typeof_unqual", "union", "unsigned", "void", "volatile", "while",
+    "do", "if",
+    "asm", "for", "int",
+    "auto", "bool", "case", "char", "else", "enum", "goto", "long", "true", "void",
+    "break", "const", "false", "float", "short", "union", "while",
+    "double", "extern", "inline", "return", "signed", "sizeof", "static", "struct", "switch", "typeof",
+    "alignas", "alignof", "default", "nullptr", "typedef",
+    "continue", "register", "restrict", "unsigned", "volatile",
+    "constexpr",
+    "thread_local",
+    "static_assert", "typeof_unqual",
 };
+constexpr std::size_t rg_kwlongest = 13;
+constexpr auto rg_kwstart = [] {
+    std::array<std::size_t, rg_kwlongest + 2> start{};
+    std::size_t i = 0;
+    for (std::size_t len = 0; len <= rg_kwlongest + 1; ++len) {
+        while (i < std::size(rg_keywords) && rg_keywords[i].size() < len) ++i;
+        start[len] = i;
+    }
+    return start;
+}();
+static_assert(std::is_sorted(std::begin(rg_keywords), std::end(rg_keywords),
+                             [](std::string_view a, std::string_view b) { return a.size() < b.size(); }) &&
+              rg_kwstart[rg_kwlongest + 1] == std::size(rg_keywords));
 
-bool rg_namechar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
+bool rg_keyword(std::string_view name) {
+    if (name.size() > rg_kwlongest) return false;
+    for (std::size_t i = rg_kwstart[name.size()]; i < rg_kwstart[name.size() + 1]; ++i)
+        if (rg_keywords[i][0] == name[0] && rg_keywords[i] == name) return true;
+    return false;
+}
+
+// The characters of a C name (in lower case), by code.
+constexpr auto rg_namechars = [] {
+    std::array<bool, 256> in{};
+    for (int c = 'a'; c <= 'z'; ++c) in[static_cast<std::size_t>(c)] = true;
+    for (int c = '0'; c <= '9'; ++c) in[static_cast<std::size_t>(c)] = true;
+    in['_'] = true;
+    return in;
+}();
+bool rg_namechar(char c) { return rg_namechars[static_cast<unsigned char>(c)]; }
 
 std::string rg_quote(std::string_view name) { return "'" + std::string(name) + "'"; }
 
@@ -111,25 +147,32 @@ const char rg_commands[] =
 
 }  // namespace
 
+namespace {
+
+// The warning about a name, put together only when there is one.
+[[gnu::cold, gnu::noinline]] void rg_namewarn(const char* what, std::string_view name, std::int32_t line,
+                                              const char* fault) {
+    front_warn(line, std::string(what) + " name " + rg_quote(name) + fault);
+}
+
+}  // namespace
+
 void rg_checkname(const char* what, std::string_view name, std::int32_t line, bool member) {
     bool chars = !name.empty();
-    for (const char c : name) chars = chars && rg_namechar(c);
+    for (std::size_t i = 0; chars && i < name.size(); ++i) chars = rg_namechar(name[i]);
     if (!member) {
-        if (!chars) {
-            const char* infix = what[0] == 'i' ? "_i_" : "_k_";
-            front_warn(line, std::string(what) + " name " + rg_quote(name) + " does not fit in a C name: " +
-                                 rg_rec.prefix + infix + std::string(name));
-        }
+        if (!chars)
+            rg_namewarn(what, name, line,
+                        (std::string(" does not fit in a C name: ") + rg_rec.prefix + (what[0] == 'i' ? "_i_" : "_k_") +
+                         std::string(name)).c_str());
         return;
     }
-    const std::string head = std::string(what) + " name " + rg_quote(name);
-    if (!chars || (name[0] >= '0' && name[0] <= '9')) {
-        front_warn(line, head + " is not a C identifier: the generated structures cannot hold it");
-    } else if (std::find(std::begin(rg_keywords), std::end(rg_keywords), name) != std::end(rg_keywords)) {
-        front_warn(line, head + " is a C keyword: the generated structures cannot hold it");
-    } else if (name.starts_with("__")) {
-        front_warn(line, head + " is a reserved identifier in C");
-    }
+    if (!chars || (name[0] >= '0' && name[0] <= '9'))
+        rg_namewarn(what, name, line, " is not a C identifier: the generated structures cannot hold it");
+    else if (rg_keyword(name))
+        rg_namewarn(what, name, line, " is a C keyword: the generated structures cannot hold it");
+    else if (name.starts_with("__"))
+        rg_namewarn(what, name, line, " is a reserved identifier in C");
 }
 
 void rg_headsec() {
@@ -188,8 +231,8 @@ void rg_deffield(std::string_view name) {
     f->name[name.size()] = '\0';
     f->namelen = static_cast<std::uint8_t>(name.size());
     f->line = line;
-    const rg_field* first = rg_fieldnames.find(f->id());
-    if (first == nullptr && !rg_fieldnames.add(f->id(), f)) gen_error("? Out of memory defining field");
+    const rg_field* first = rg_fieldnames.first(f->id(), f);
+    if (first == nullptr) gen_error("? Out of memory defining field");
 
     char word[rg_namesize];
     if (!gen_getcmd(word, sizeof word))
@@ -237,7 +280,7 @@ void rg_deffield(std::string_view name) {
     if (rg_rec.size + bytes > INT16_MAX) gen_error("? Record too large");
     rg_rec.size = static_cast<std::int16_t>(rg_rec.size + bytes);
 
-    if (first != nullptr)
+    if (first != f)
         front_warn(line, "a second field named " + rg_quote(name) + " (the first is at line " +
                              std::to_string(first->line) + "): the generated structures cannot hold both");
     rg_checkname("field", name, line, true);

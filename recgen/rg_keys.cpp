@@ -16,8 +16,8 @@ void rg_idxsec() {
         if (x == nullptr) gen_error("? Out of memory defining index");
         str_cpy(x->name, name);
         x->line = line;
-        const rg_index* first = rg_indexnames.find(x->name);
-        if (first == nullptr && !rg_indexnames.add(x->name, x)) gen_error("? Out of memory defining index");
+        const rg_index* first = rg_indexnames.first(x->name, x);
+        if (first == nullptr) gen_error("? Out of memory defining index");
         str_cpy(x->file, "\"index.dat\"");
         str_cpy(x->desc, "\"index file\"");
         str_cpy(x->bfac, "8");
@@ -32,7 +32,7 @@ void rg_idxsec() {
             if (!gen_textopt(word, options))
                 gen_worderror("? Illegal option in 'index' command",
                               "an index takes file=, desc=, bfac= and mksz=");
-        if (first != nullptr)
+        if (first != x)
             front_warn(line, "a second index named '" + std::string(x->name) + "' (the first is at line " +
                                  std::to_string(first->line) + "): both have the same generated names");
         rg_checkname("index", x->name, line, false);
@@ -62,8 +62,8 @@ void rg_keysec() {
         str_cpy(k->name, name);
         k->index = nullptr;
         k->line = line;
-        const rg_key* first = rg_keynames.find(k->name);
-        if (first == nullptr && !rg_keynames.add(k->name, k)) gen_error("? Out of memory defining key");
+        const rg_key* first = rg_keynames.first(k->name, k);
+        if (first == nullptr) gen_error("? Out of memory defining key");
         str_cpy(prefix, "\"\"");
         str_cpy(bufsiz, "ddf_kb_siz");
         fnc[0] = '\0';
@@ -101,7 +101,7 @@ void rg_keysec() {
         k->bufsizline = bufsizline;
         k->fncline = fncline;
         k->minline = minline;
-        if (first != nullptr)
+        if (first != k)
             front_warn(line, "a second key named '" + std::string(k->name) + "' (the first is at line " +
                                  std::to_string(first->line) + "): both have the same generated names");
         rg_checkname("key", k->name, line, false);
