@@ -24,7 +24,7 @@ include(CMakePackageConfigHelpers)
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME tools)
 
 # The installed tools. A tool joins this list together with its manual page.
-set(PCTOOLS_INSTALLED pagegen recgen topicgen suiterun diagsift stampline blankfile)
+set(PCTOOLS_INSTALLED pagegen recgen topicgen topicview suiterun diagsift stampline blankfile)
 
 set(PCTOOLS_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/pctools)
 

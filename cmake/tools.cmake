@@ -16,6 +16,10 @@ set(PCTOOLS_RUNTIME_LINK shared)
 if(NOT PCTOOLS_SHARED_RUNTIME AND NOT PCTOOLS_SANITIZE
    AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   include(CheckCXXSourceRuns)
+  include(CMakePushCheckState)
+  # The check's own settings, whatever the project around this one set for
+  # its checks; they are given back afterwards.
+  cmake_push_check_state(RESET)
   set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
   check_cxx_source_runs([[
     #include <cstdio>
@@ -28,7 +32,7 @@ if(NOT PCTOOLS_SHARED_RUNTIME AND NOT PCTOOLS_SANITIZE
         }
         return 1;
     }]] PCTOOLS_STATIC_PIE_RUNS)
-  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  cmake_pop_check_state()
   if(PCTOOLS_STATIC_PIE_RUNS)
     set(PCTOOLS_RUNTIME_LINK static)
   else()
@@ -39,6 +43,7 @@ endif()
 function(add_tool name)
   cmake_parse_arguments(T "WINDOWS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE pctools_flags)
   if(T_WINDOWS)
     target_link_libraries(${name} PRIVATE windows ${T_LIBS})
   else()

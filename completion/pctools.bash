@@ -1,5 +1,5 @@
-# bash completion for the pctools: recgen, pagegen, topicgen, suiterun,
-# diagsift, stampline and blankfile.                        -*- shell-script -*-
+# bash completion for the pctools: recgen, pagegen, topicgen, topicview,
+# suiterun, diagsift, stampline and blankfile.                        -*- shell-script -*-
 #
 # Installed once under each tool's name in bash-completion's completions
 # directory; whichever is loaded first defines the completion of them all.
@@ -126,12 +126,65 @@ _pctools_pagegen() { _pctools_converter p; }
 
 _pctools_topicgen() {
     COMPREPLY=()
-    local opts=(--batch --output-dir= --source-name= --help --version)
-    _pctools_position "--source-name --output-dir"
+    local opts=(--batch --output-dir= --source-name= --warnings --no-warnings --warnings-as-errors
+        --check --pages= --html= --help --version)
+    _pctools_position "--source-name --output-dir --pages --html"
+    local cur=${COMP_WORDS[COMP_CWORD]} w many=0
+    for w in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
+        [[ $w == --check || $w == --html* ]] && many=1
+    done
     case $_pctools_arg in
-        -1) _pctools_source_options "${opts[@]}" ;;
-        0) _pctools_bases .hsc ;;
-        1) _pctools_files "" ;;  # the help file to write
+        -1)
+            if [[ $_pctools_value == --pages ]]; then
+                _pctools_files .p
+            elif [[ $_pctools_value == --html ]]; then
+                compopt -o filenames 2>/dev/null
+                COMPREPLY=($(compgen -d -- "$cur"))
+            elif [[ $cur == --pages=* ]]; then
+                _pctools_files .p "${cur#--pages=}"
+            elif [[ $cur == --html=* ]]; then
+                compopt -o filenames 2>/dev/null
+                COMPREPLY=($(compgen -d -- "${cur#--html=}"))
+            else
+                _pctools_source_options "${opts[@]}"
+            fi
+            ;;
+        *)
+            if ((many)); then
+                # --check and --html: help sources and help files, any number.
+                _pctools_files .hsc
+                _pctools_files .hlp
+            elif ((_pctools_arg == 0)); then
+                _pctools_bases .hsc
+            elif ((_pctools_arg == 1)); then
+                _pctools_files ""  # the help file to write
+            fi
+            ;;
+    esac
+}
+
+# topicview [--list] FILE.hlp [PASSAGE]: the passage names come from the
+# help file's index (its lines up to the one that is "$").
+_pctools_topicview() {
+    COMPREPLY=()
+    _pctools_position ""
+    case $_pctools_arg in
+        -1) _pctools_options --list --help --version ;;
+        0) _pctools_files .hlp ;;
+        1)
+            local file w line
+            for w in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
+                [[ $w != -* ]] && file=$w
+            done
+            [[ -r $file ]] || return
+            local names=()
+            while IFS= read -r line; do
+                line=${line%$'\r'}
+                [[ $line == '$' ]] && break
+                names+=("${line% *}")
+            done <"$file"
+            _pctools_add "${names[@]}"
+            ;;
     esac
 }
 
@@ -197,6 +250,7 @@ _pctools_blankfile() {
 complete -F _pctools_recgen recgen
 complete -F _pctools_pagegen pagegen
 complete -F _pctools_topicgen topicgen
+complete -F _pctools_topicview topicview
 complete -F _pctools_diagsift diagsift
 complete -F _pctools_suiterun suiterun
 complete -F _pctools_stampline stampline

@@ -269,6 +269,8 @@ void front_warn(std::int32_t line, std::string_view message) { front_warnat(fron
 
 std::uint32_t front_warncount() { return front_warnings; }
 
+bool front_warnerrors() { return front_werror; }
+
 bool front_warnfailed() { return front_werror && front_warnings > 0; }
 
 void front_note(std::int32_t line, std::string_view message) {

@@ -161,8 +161,10 @@ bool front_warnshown();
 void front_warn(std::int32_t line, std::string_view message);
 void front_warnat(std::string_view file, std::int32_t line, std::string_view message);
 
-// The warnings so far, and whether they fail the run (--warnings-as-errors).
+// The warnings so far; whether --warnings-as-errors was given, and whether
+// the warnings so far fail the run by it.
 std::uint32_t front_warncount();
+bool front_warnerrors();
 bool front_warnfailed();
 
 // One note about line, shown under --batch.

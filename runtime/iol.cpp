@@ -1,11 +1,10 @@
-// Buffered file streams on platform handles: one 512-byte buffer per stream
-// (a read stream fills it from a 64 KiB read-ahead, see below), a line reader
-// for definition and source files, buffered writes, and the list of open
-// streams so that a program can close them together. Generated files go out
-// through the output module (out.cpp) instead.
+// Buffered read streams on platform handles: one 512-byte buffer per stream
+// (filled from a 64 KiB read-ahead, see below), a line reader for definition
+// and source files, and the list of open streams, which says which records
+// own a handle. Generated files go out through the output module (out.cpp).
 //
 // A read stream keeps pos >= 0 (the next unread byte) and count (the valid
-// bytes); a write stream has pos == -1 and count bytes waiting.
+// bytes).
 #include "iol.h"
 
 #include <algorithm>
@@ -17,10 +16,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "jmp.h"
+#include "mem.h"
 #include "plat.h"
 #include "str.h"
-#include "mem.h"
 
 // The list links records through their first member, so a node pointer and a
 // record pointer must be the same address.
@@ -30,7 +28,6 @@ static_assert(offsetof(iol_file, link) == 0);
 namespace {
 
 constexpr std::int16_t closed_handle = -1;
-constexpr std::int16_t write_mark = -1;
 constexpr std::uint8_t ctrl_z = 26;
 constexpr std::uint8_t line_feed = 10;
 constexpr std::uint8_t line_feed_high = 138;  // LF with bit 7 set
@@ -67,11 +64,6 @@ bool tracked(const iol_file* f) {
 // 512-byte stream would have read. A block read from a file starts where the
 // 512-byte reads would have gone on, and a whole block is a whole number of
 // windows, so the windows are the very bytes such reads would have given.
-//
-// Bytes read ahead could go stale when the file is written through another
-// stream of this program while it is read. A flush on the same file marks
-// the block, and the next window comes from the file again, from the place
-// where a 512-byte stream would have read it.
 
 static_assert(iol_blocksize % iol_bufsize == 0);
 
@@ -82,9 +74,6 @@ struct read_ahead {
     std::size_t len = 0;        // bytes held
     std::size_t wstart = 0;     // start of the record's window in data
     std::int64_t file_pos = 0;  // file offset of data[0]
-    bool stale = false;         // the file was written since the block was read
-    bool keyed = false;
-    plat_file_key key{};
 };
 
 std::vector<std::unique_ptr<read_ahead>> aheads;
@@ -125,20 +114,7 @@ void make_ahead(const iol_file* f) {
     if (!a->data) return;
     a->owner = f;
     a->handle = f->handle;
-    a->keyed = plat_file_identity(f->handle, &a->key);
     mem_try_uncounted([&] { aheads.push_back(std::move(a)); });
-}
-
-// A flush went to the file behind handle: every block read ahead from it
-// may hold old bytes.
-void written(int handle) {
-    bool any = false;
-    for (const auto& a : aheads) any = any || (a->keyed && a->len > 0);
-    if (!any) return;
-    plat_file_key key{};
-    if (!plat_file_identity(handle, &key)) return;
-    for (const auto& a : aheads)
-        if (a->keyed && a->len > 0 && a->key == key) a->stale = true;
 }
 
 // The record's window becomes data[start, start + n).
@@ -158,17 +134,6 @@ long next_window(iol_file* f, read_ahead* a) {
         return got;
     }
     const std::size_t next = a->wstart + static_cast<std::size_t>(f->count);
-    if (next < a->len && a->stale) {
-        // Read again from where the window starts; where the platform cannot
-        // go back, the bytes held are all there is.
-        const std::int64_t at = a->file_pos + static_cast<std::int64_t>(next);
-        if (plat_seek(f->handle, static_cast<long>(at)) == at) {
-            a->file_pos = at;
-            a->len = 0;
-            a->wstart = 0;
-        }
-        a->stale = false;
-    }
     if (next < a->len) {
         a->wstart = next;
         set_window(f, *a, next, std::min<std::size_t>(iol_bufsize, a->len - next));
@@ -177,7 +142,6 @@ long next_window(iol_file* f, read_ahead* a) {
     a->file_pos += static_cast<std::int64_t>(a->len);
     a->len = 0;
     a->wstart = 0;
-    a->stale = false;
     const long got = plat_read(f->handle, a->data.get(), iol_blocksize);
     if (got <= 0) return got;
     a->len = static_cast<std::size_t>(got);
@@ -226,26 +190,6 @@ std::int64_t read_line(iol_file* f, Take&& take) {
     return consumed;
 }
 
-std::int16_t open_stream(iol_file* f, const char* name, plat_open_mode mode,
-                         std::int16_t pos) {
-    // Opening a record that is open already would link it twice and lose
-    // its handle; it is refused and the open stream is left as it is.
-    if (tracked(f)) return -1;
-    f->count = 0;
-    f->pos = pos;
-    const int h = plat_open(name, mode);
-    if (h < 0) return -1;
-    if (h > INT16_MAX) {
-        // Not representable in the record's 16-bit handle.
-        plat_close(h);
-        return -1;
-    }
-    lst_append(open_list(), &f->link);
-    f->handle = static_cast<std::int16_t>(h);
-    if (mode == plat_open_mode::read) make_ahead(f);
-    return f->handle;
-}
-
 }  // namespace
 
 // Declared for tests only (tests/support/runtime_hooks.h).
@@ -254,7 +198,7 @@ lst_head* iol_openlist() { return open_list(); }
 void iol_clear(iol_file* f) {
     // A record that is still open is closed first: zeroing its links while
     // its neighbours point at it would cut every stream opened after it off
-    // the list, and those could then never be flushed or closed.
+    // the list, and those could then never be closed.
     if (tracked(f)) iol_close(f);
     drop_ahead(f);
     *f = iol_file{};
@@ -264,15 +208,22 @@ void iol_clear(iol_file* f) {
 std::int16_t iol_isopen(const iol_file* f) { return f->handle != closed_handle ? 1 : 0; }
 
 std::int16_t iol_openr(iol_file* f, const char* name) {
-    return open_stream(f, name, plat_open_mode::read, 0);
-}
-
-std::int16_t iol_openw(iol_file* f, const char* name) {
-    return open_stream(f, name, plat_open_mode::write, write_mark);
-}
-
-std::int16_t iol_opena(iol_file* f, const char* name) {
-    return open_stream(f, name, plat_open_mode::append, write_mark);
+    // Opening a record that is open already would link it twice and lose
+    // its handle; it is refused and the open stream is left as it is.
+    if (tracked(f)) return -1;
+    f->count = 0;
+    f->pos = 0;
+    const int h = plat_open(name, plat_open_mode::read);
+    if (h < 0) return -1;
+    if (h > INT16_MAX) {
+        // Not representable in the record's 16-bit handle.
+        plat_close(h);
+        return -1;
+    }
+    lst_append(open_list(), &f->link);
+    f->handle = static_cast<std::int16_t>(h);
+    make_ahead(f);
+    return f->handle;
 }
 
 std::int16_t iol_gets(iol_file* f, char* out, std::uint16_t size) {
@@ -316,9 +267,7 @@ std::int32_t iol_getblock(iol_file* f, const std::uint8_t** data) {
         held = static_cast<std::size_t>(f->count - f->pos);
     } else {
         from = a->data.get() + a->wstart + static_cast<std::size_t>(f->pos);
-        // Past the window, bytes of a file written since are not trusted.
-        held = a->stale ? static_cast<std::size_t>(f->count - f->pos)
-                        : a->len - a->wstart - static_cast<std::size_t>(f->pos);
+        held = a->len - a->wstart - static_cast<std::size_t>(f->pos);
     }
     const void* z = std::memchr(from, ctrl_z, held);
     const std::size_t n = z == nullptr ? held : static_cast<std::size_t>(static_cast<const std::uint8_t*>(z) - from);
@@ -340,29 +289,8 @@ std::int32_t iol_getblock(iol_file* f, const std::uint8_t** data) {
     return static_cast<std::int32_t>(n);
 }
 
-std::int32_t iol_getlinechk(iol_file* f, std::string& out) {
-    out.clear();
-    bool nomem = false;
-    const std::int64_t consumed = read_line(f, [&](const std::uint8_t* p, std::size_t n) {
-        if (nomem || n == 0) return;
-        if (out.size() + n > out.capacity() &&
-            !mem_reserve(out, std::max(2 * out.capacity() + 128, out.size() + n))) {
-            nomem = true;
-            return;
-        }
-        out.append(reinterpret_cast<const char*>(p), n);
-    });
-    if (consumed < 0) return -1;
-    if (nomem) {
-        out.clear();
-        return iol_nomem;
-    }
-    return consumed > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(consumed);
-}
-
 std::int16_t iol_seek(iol_file* f, std::int64_t position) {
-    // A write stream's waiting bytes would be dropped unwritten.
-    if (f->pos < 0) return -1;
+    if (f->pos < 0) return -1;  // no read stream
     if (plat_seek(f->handle, static_cast<long>(position)) < 0) return -1;
     f->count = 0;
     f->pos = 0;
@@ -370,56 +298,8 @@ std::int16_t iol_seek(iol_file* f, std::int64_t position) {
         a->file_pos = position;
         a->len = 0;
         a->wstart = 0;
-        a->stale = false;
     }
     return 0;
-}
-
-std::int16_t iol_write(iol_file* f, const void* data, std::uint16_t n) {
-    if (f->pos != write_mark || f->count < 0 || f->count > iol_bufsize) return -1;
-    const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
-    std::int16_t i = f->count;
-    for (std::uint16_t k = 0; k < n; ++k) {
-        if (i >= iol_bufsize) {
-            f->count = i;
-            // The rest of this call is dropped; the full buffer stays waiting.
-            if (iol_flush(f) != 0) return -1;
-            i = f->count;
-        }
-        f->buffer[i++] = p[k];
-    }
-    f->count = i;
-    return 0;
-}
-
-std::int16_t iol_flush(iol_file* f) {
-    // Only a write stream has bytes waiting.
-    if (f->pos != write_mark || f->count <= 0) return 0;
-    const long done = plat_write(f->handle, f->buffer, static_cast<std::size_t>(f->count));
-    // Even a failed write may have changed the file.
-    written(f->handle);
-    if (done != f->count) return 1;
-    f->count = 0;
-    return 0;
-}
-
-std::int16_t iol_puts(iol_file* f, const char* text) {
-    // Written in pieces a 16-bit count can hold, so that no text is cut.
-    const char* p = text;
-    for (;;) {
-        std::uint16_t n = 0;
-        while (n < UINT16_MAX && p[n] != '\0') ++n;
-        if (n == 0) return 0;
-        if (iol_write(f, p, n) != 0) return -1;
-        p += n;
-    }
-}
-
-std::int16_t iol_nl(iol_file* f) { return iol_write(f, "\r\n", 2); }
-
-std::int16_t iol_putline(iol_file* f, const char* text) {
-    if (iol_puts(f, text) != 0) return -1;
-    return iol_nl(f);
 }
 
 std::int16_t iol_close(iol_file* f) {
@@ -427,24 +307,9 @@ std::int16_t iol_close(iol_file* f) {
     // A record that holds a handle this module never gave it (one that was
     // not cleared first) is not closed: the handle belongs to someone else.
     if (!tracked(f)) return 0;
-    bool flush_failed = false;
-    if (f->pos == write_mark && f->count > 0) flush_failed = iol_flush(f) != 0;
-    // Released even after a failed flush: the waiting bytes are lost.
     drop_ahead(f);
     const int closed = plat_close(f->handle);
     f->handle = closed_handle;
     lst_remove(open_list(), &f->link);
-    if (flush_failed || closed < 0) return -1;
-    return 0;
-}
-
-std::int16_t iol_closeall() {
-    lst_head* head = open_list();
-    while (lst_node* n = lst_first(head)) {
-        if (iol_close(stream_of(n)) < 0) return -1;
-        // A member that a close could not take off (its record was cleared
-        // while open) would be met again and again.
-        if (lst_first(head) == n) return -1;
-    }
-    return 0;
+    return closed < 0 ? -1 : 0;
 }

@@ -1,8 +1,8 @@
-// Buffered file streams: a caller-owned record with one 512-byte buffer
-// (behind which a read stream reads ahead 64 KiB at a time), a line reader,
-// buffered writes with CR LF line ends, and the list of open streams so that
-// they can be closed together. Generated files go through the output module
-// (out.h) instead.
+// Buffered read streams: a caller-owned record with one 512-byte buffer
+// (behind which the stream reads ahead 64 KiB at a time), a line reader and
+// a raw block reader. The records open are kept on a list, so that a record
+// is known to own its handle. Generated files go through the output module
+// (out.h).
 #pragma once
 
 #include <cstddef>
@@ -24,21 +24,18 @@ struct iol_file {
 };
 
 // Every operation takes a caller-owned record. A record is closed (handle
-// -1), open for reading (pos >= 0: the next unread byte of the buffer, count
-// the valid bytes) or open for writing (pos == -1, count bytes waiting).
+// -1) or open for reading (pos >= 0: the next unread byte of the buffer,
+// count the valid bytes).
 
 // Makes the record closed and empty; one that is still open is closed first.
 void iol_clear(iol_file* f);
 // 1 when the record holds a handle, else 0.
 std::int16_t iol_isopen(const iol_file* f);
-// Open the named file for reading (an existing name found ignoring case),
-// for writing (created or truncated) or for appending (created when absent),
-// in binary, and put the record on the open-stream list. The handle, or -1
+// Opens the named file for reading (an existing name found ignoring case),
+// in binary, and puts the record on the open-stream list. The handle, or -1
 // (the record is then not on the list); a record that is open already is
 // refused and left as it is.
 std::int16_t iol_openr(iol_file* f, const char* name);
-std::int16_t iol_openw(iol_file* f, const char* name);
-std::int16_t iol_opena(iol_file* f, const char* name);
 // Reads one line: the bytes up to and including LF or byte 138, stopping
 // before a Ctrl-Z (which is never consumed). out gets at most size-1 of
 // them and a NUL. The bytes consumed (the whole line, at most INT16_MAX), 0
@@ -46,27 +43,12 @@ std::int16_t iol_opena(iol_file* f, const char* name);
 // pos as before; out terminated).
 std::int16_t iol_gets(iol_file* f, char* out, std::uint16_t size);
 // Moves a read stream to an absolute position (64-bit: a source of more
-// than 2 GiB is read anywhere) and empties its buffer; 0, or -1 (also for a
-// write stream, whose waiting bytes would be lost).
+// than 2 GiB is read anywhere) and empties its buffer; 0, or -1.
 std::int16_t iol_seek(iol_file* f, std::int64_t position);
-// Buffers n bytes, writing out the 512-byte buffer whenever it is full; 0,
-// or -1 when a write failed (the rest of this call is dropped, the full
-// buffer stays waiting).
-std::int16_t iol_write(iol_file* f, const void* data, std::uint16_t n);
-// Writes out the waiting bytes: 0 (also when there are none), 1 when the
-// platform took fewer (they stay waiting).
-std::int16_t iol_flush(iol_file* f);
-// The text without its NUL; iol_nl writes CR LF; iol_putline both. 0 or -1.
-std::int16_t iol_puts(iol_file* f, const char* text);
-std::int16_t iol_nl(iol_file* f);
-std::int16_t iol_putline(iol_file* f, const char* text);
-// Writes out what waits, releases the handle (even when the write failed:
-// the bytes are lost) and takes the record off the list. 0, or -1 when the
-// write or the close failed; a closed record gives 0.
+// Releases the handle and takes the record off the list. 0, or -1 when the
+// close failed (the handle is released all the same); a closed record
+// gives 0.
 std::int16_t iol_close(iol_file* f);
-// Closes every open stream in the order they were opened; -1 at the first
-// close that fails (the streams after it stay open), else 0.
-std::int16_t iol_closeall();
 
 // The line reader into a string: the same line rules as iol_gets (ends
 // after LF or byte 138, stops before Ctrl-Z); out holds the first keep bytes
@@ -82,9 +64,3 @@ std::int64_t iol_getline(iol_file* f, std::string& out, std::size_t keep);
 // failure. The record ends where line-by-line reading of these bytes would
 // have left it.
 std::int32_t iol_getblock(iol_file* f, const std::uint8_t** data);
-
-// The same, with the line's memory taken through the runtime's allocation
-// policy: when there is none for the whole line, the line is still consumed
-// and the result is iol_nomem.
-constexpr std::int32_t iol_nomem = -2;
-std::int32_t iol_getlinechk(iol_file* f, std::string& out);

@@ -10,25 +10,39 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime.h"
+#include "mem.h"
 
 constexpr int tg_maxlines = 21;     // text lines of one page
 constexpr int tg_namesize = 80;     // passage names, titles, passage words (with the NUL)
 constexpr int tg_filesize = 32;     // file words of tags (with the NUL)
 constexpr char tg_tagmark = '\x01'; // opens and closes the text of a tag
+constexpr std::int64_t tg_screenwidth = 76;  // the inside of a boxed window on an 80-column screen
+
+// Room for more elements (characters) at the end of c, grown by doubling;
+// false when there is no memory for it.
+template <class C>
+bool tg_room(C& c, std::size_t more) {
+    if (c.size() + more <= c.capacity()) return true;
+    const std::size_t want = c.size() + more;
+    return mem_reserve(c, want > 2 * c.capacity() + 16 ? want : 2 * c.capacity() + 16);
+}
 
 // One tag: a marked stretch of a text line, and the passage it refers to.
-// The column, the length and the page number are as wide as a line can be
-// long and a passage can have pages, so none of them ever wraps.
+// The column and the length are as wide as a line can be long, so neither
+// ever wraps. Its two words are not held here but in its passage's
+// tag_words, one after the other in the order of the tags; its page is the
+// page whose tag numbers hold its own.
 struct tg_tag {
-    std::uint8_t row;       // text line within its page, from 1
-    std::uint32_t column;   // first character in the line without marks, from 1
-    std::uint32_t length;   // characters between the two marks
-    std::uint32_t page;     // page within the passage, from 1
-    char file[tg_filesize];
-    char passage[tg_namesize];
+    std::uint32_t column;      // first character in the line without marks, from 1
+    std::uint32_t length;      // characters between the two marks
+    std::int32_t line;         // source line of its $tag line; 0 until it has one
+    std::uint8_t row;          // text line within its page, from 1
+    std::uint8_t file_len;     // its file word (at most 31 characters)
+    std::uint8_t passage_len;  // its passage word (at most 79 characters)
 };
 
 struct tg_page {
@@ -50,11 +64,12 @@ struct tg_passage {
     std::uint32_t tag_count;
     std::uint16_t most_lines;    // largest line count of its pages
     std::uint32_t widest;        // longest text line without marks
-    std::int64_t tag_words;      // lengths of both words of all its tags
     std::int64_t offset;         // help file offset of its header line
     std::uint32_t defined;       // tags that have their $tag line so far
+    std::int32_t line;           // source line of its header line
     std::vector<std::unique_ptr<tg_page>> pages;
-    std::vector<std::unique_ptr<tg_tag>> tags;
+    std::vector<tg_tag> tags;
+    std::string tag_words;       // the file and passage words of its defined tags
 };
 
 // ---- run state ---------------------------------------------------------------
@@ -78,7 +93,7 @@ extern const char* const tg_usagetext[6];  // one entry a line, "" an empty one
 // "FILE:LINE: error: ...") and --source-name=FILE (the help source's name to
 // show in them).
 extern std::string tg_srcname;
-constexpr int tg_noptionhelp = 3;
+constexpr int tg_noptionhelp = 10;
 extern const char* const tg_optionhelp[tg_noptionhelp];
 
 // ---- the run -------------------------------------------------------------------
@@ -92,72 +107,40 @@ void tg_open(int argc, char** argv);
 // The next line of the help source into tg_line, cleaned: bit 7 cleared, cut
 // at the first CR, LF or NUL, trailing blanks removed. A line of any length
 // is read, but tg_line keeps only the first tg_keep bytes of its text; the
-// rest waits in the source for tg_linerest, or is passed over by the next
-// read. The bytes consumed so far, 0 at the end of the source.
+// rest waits in the source for tg_nextpiece, or is passed over by the next
+// read. False at the end of the source.
 constexpr std::size_t tg_keep = 65536;
-std::int32_t tg_getline();
-// Hands the rest of the line's text to take(ctx, text, n), in pieces.
-void tg_linerest(void (*take)(void* ctx, const char* text, std::size_t n), void* ctx);
+bool tg_getline();
+// The pieces of the text of the line read, in turn: tg_line first, then
+// whatever of the line tg_line could not hold, straight from the stream. A
+// piece stays valid until the next call. False when the text is over.
+bool tg_nextpiece(std::string_view& piece);
 // Passes over whatever is left of the line read, so that tg_srcpos stands
 // at the start of the next one.
 void tg_endline();
-// Passes over the next line without counting it: the bytes consumed, 0 at
-// the end of the source.
-std::int64_t tg_passline();
+// Passes over the next line without counting it; false at the end of the
+// source.
+bool tg_passline();
 // Moves the read position of the help source (64-bit); false on failure.
 bool tg_seek(std::int64_t position);
 // Forgets every byte held for a source that is no longer open.
 void tg_linereset();
 
-// The text of the line read (tg_line, then whatever of it tg_line could not
-// hold) to sink in runs between its tag marks: sink.text(text, n) for
-// characters, sink.blanks(n) for blanks, sink.mark() for each mark. Blanks
-// at the end of what has come so far are held back until more text or a
-// mark follows them, since the line's trailing blanks are not part of it.
-template <class Sink>
-class tg_marksplit {
-public:
-    explicit tg_marksplit(Sink& sink) : sink_(sink) {}
-
-    void feed(const char* text, std::size_t n) {
-        for (;;) {
-            const void* m = std::memchr(text, tg_tagmark, n);
-            const std::size_t run = m == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(m) - text);
-            std::size_t k = run;
-            while (k > 0 && text[k - 1] == ' ') --k;
-            if (k == 0) {
-                blanks_ += run;
-            } else {
-                flush();
-                sink_.text(text, k);
-                blanks_ = run - k;
-            }
-            if (m == nullptr) return;
-            flush();  // a mark ends no line: the blanks before it are text
-            sink_.mark();
-            text += run + 1;
-            n -= run + 1;
-        }
-    }
-
-private:
-    void flush() {
-        if (blanks_ == 0) return;
-        sink_.blanks(blanks_);
-        blanks_ = 0;
-    }
-
-    Sink& sink_;
-    std::size_t blanks_ = 0;
+// The text of the line read in runs between its tag marks: characters,
+// blanks, and each mark. Blanks are held back until more text or a mark
+// follows them, since the line's trailing blanks are not part of it.
+enum class tg_runkind : std::uint8_t { text, blanks, mark };
+struct tg_run {
+    tg_runkind kind;
+    std::string_view text;  // the characters of a text run
+    std::size_t n;          // characters of a text run, or blanks
 };
-
-template <class Sink>
-void tg_linetext(Sink& sink) {
-    tg_marksplit<Sink> split(sink);
-    split.feed(tg_line.data(), tg_line.size());
-    tg_linerest([](void* s, const char* text, std::size_t n) { static_cast<tg_marksplit<Sink>*>(s)->feed(text, n); },
-                &split);
-}
+struct tg_linerun {
+    std::string_view piece;  // what is left of the piece being split
+    std::size_t blanks = 0;  // blanks held back
+};
+// The next run of the line read; false at its end.
+bool tg_nextrun(tg_linerun& line, tg_run& run);
 
 // The error report: the source closed, the message and where it happened on
 // the console, then the help file abandoned (jmp_abort), exit status 1.
@@ -168,6 +151,38 @@ void tg_linetext(Sink& sink) {
 // Whether the line read is a command line with this command word ("$page",
 // "$end", "$tag"); cursor (when given) is left after the word.
 bool tg_iscommand(const char* word, const char** cursor = nullptr);
+
+// ---- checks ------------------------------------------------------------------------
+// The reading pass checks what the help run time would show badly: a text
+// line wider than tg_screenwidth, a title cut at 79 characters and a second
+// passage of one name, each a warning about its source line. They are made
+// when tg_checks is set: under --batch or --warnings (front_warnshown), and
+// by --check.
+extern bool tg_checks;
+void tg_warnwide(std::int32_t line, std::int64_t width);
+void tg_warncut(std::int32_t line);
+void tg_warntwice(const tg_passage& p);
+// Before the reading pass of a conversion: its reports are kept, to be shown
+// in the order of their lines by tg_checkown (or before an error).
+void tg_checkstart();
+// After the reading pass of a conversion: every tag whose file word names
+// the help file being made (or its source) must name one of its passages.
+void tg_checkown();
+
+// The run of --check over help sources and help files (a name ending in
+// .hlp, letter case ignored), with the help keys of page definitions:
+// every report in the line form, each file's together in the order of its
+// lines; the exit status (1 on any error, or on a warning under
+// --warnings-as-errors). A help source is read by the reading pass, whose
+// errors end the run as in a conversion (the reports so far shown first).
+int tg_checkmain(const std::vector<std::string>& files, const std::vector<std::string>& pages);
+void tg_checkflush();
+// The reading pass over one more help source, for --check: tg_passages
+// holds its passages afterwards.
+void tg_readsource(const std::string& path);
+
+// The run of --html: one HTML page per help file in dir; the exit status.
+int tg_htmlmain(const std::string& dir, const std::vector<std::string>& files);
 
 // The three passes and the summary.
 void tg_read();

@@ -1,8 +1,8 @@
 // topicgen: the line reader over the help source. A line may be of any
 // length, yet no line is ever held whole: tg_line gets the first tg_keep
 // bytes of its text, and whoever needs the rest (the tag marks of a text
-// line, the copy of a page) takes it in pieces, straight from the bytes the
-// stream has read ahead.
+// line, the copy of a page) pulls it piece by piece with tg_nextpiece,
+// straight from the bytes the stream has read ahead.
 //
 // A line ends after a line feed or a byte 138 and at the end of the source
 // (a Ctrl-Z ends it). Its text is its bytes with bit 7 cleared, up to the
@@ -20,9 +20,10 @@ namespace {
 // they stay valid until the next operation on the stream.
 const std::uint8_t* tg_held = nullptr;
 std::size_t tg_heldn = 0;
+char tg_cleared = '\0';  // a byte with bit 7 set, handed out without it
 bool tg_inline = false;  // a line is begun and its end not yet consumed
 bool tg_cut = false;     // its text has ended (CR, LF or NUL met); the rest is passed over
-bool tg_nomemline = false;  // no memory for tg_line's part of the line
+bool tg_linegiven = false;  // tg_nextpiece has handed out tg_line
 
 const state_resetter tg_line_resetter(tg_linereset);
 
@@ -46,52 +47,87 @@ bool tg_fill() {
 constexpr str_stops line_ends = {{10, 138}, 2};
 constexpr str_stops text_stops = {{'\r', '\n', '\0'}, 3, {}, 0, true};
 
-// Consumes the next piece of the current line, at most max bytes of it, and
-// hands its text to take(text, n) in runs (nothing once the text has ended).
-// False when the line was over already.
-template <class Take>
-bool tg_piece(std::size_t max, Take&& take) {
-    if (!tg_inline) return false;
+// Consumes the rest of the current line, when its text has ended before it.
+void tg_passrest() {
+    while (tg_inline) {
+        if (!tg_fill()) {
+            tg_inline = false;
+            return;
+        }
+        const std::uint8_t* end = str_find(tg_held, tg_held + tg_heldn, line_ends);
+        const bool last = end != tg_held + tg_heldn;
+        const std::size_t n = last ? static_cast<std::size_t>(end - tg_held) + 1 : tg_heldn;
+        tg_held += n;
+        tg_heldn -= n;
+        tg_srcpos += static_cast<std::int64_t>(n);
+        if (last) tg_inline = false;
+    }
+}
+
+// Consumes n held bytes of the line.
+void tg_take(std::size_t n) {
+    tg_held += n;
+    tg_heldn -= n;
+    tg_srcpos += static_cast<std::int64_t>(n);
+}
+
+// The next run of the line's text from the stream, consuming at most max
+// bytes for it: runs of plain bytes as they stand, a byte with bit 7 set
+// without it, up to the first CR, LF or NUL (bit 7 cleared first). One scan
+// finds both where the text stops and where the line ends: LF stops the
+// text too, and byte 138 is one with bit 7 set. False when the text has
+// ended.
+bool tg_rawpiece(std::size_t max, std::string_view& piece) {
+    if (tg_cut || !tg_inline) return false;
     if (!tg_fill()) {
         tg_inline = false;
         return false;
     }
-    std::size_t n = std::min(max, tg_heldn);
     const std::uint8_t* p = tg_held;
-    const std::uint8_t* end = str_find(p, p + n, line_ends);
-    const bool last = end != p + n;
-    if (last) n = static_cast<std::size_t>(end - p) + 1;
-    tg_held += n;
-    tg_heldn -= n;
-    tg_srcpos += static_cast<std::int64_t>(n);
-    if (last) tg_inline = false;
-    if (tg_cut) return true;
-    // The text: runs of plain bytes as they stand, a byte with bit 7 set
-    // without it, up to the first CR, LF or NUL (bit 7 cleared first).
-    const std::uint8_t* const stop = p + n;
-    while (p < stop) {
-        const std::uint8_t* q = str_find(p, stop, text_stops);
-        if (q > p) take(reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p));
-        if (q == stop) break;
-        const char c = static_cast<char>(*q & 0x7F);
-        if (c == '\r' || c == '\n' || c == '\0') {
-            tg_cut = true;
-            break;
-        }
-        take(&c, 1);
-        p = q + 1;
+    const std::size_t limit = std::min(max, tg_heldn);
+    const std::uint8_t* q = str_find(p, p + limit, text_stops);
+    if (q > p) {
+        // The plain bytes before the stop (or the limit) first.
+        piece = {reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p)};
+        tg_take(static_cast<std::size_t>(q - p));
+        return true;
     }
+    const std::uint8_t b = *q;
+    tg_take(1);
+    if (b == 10 || b == 138) {
+        tg_inline = false;  // the line's end, which ends its text too
+        tg_cut = true;
+        return false;
+    }
+    const char c = static_cast<char>(b & 0x7F);
+    if (c == '\r' || c == '\n' || c == '\0') {
+        tg_cut = true;  // the text has ended; the rest of the line is passed over
+        return false;
+    }
+    tg_cleared = c;
+    piece = {&tg_cleared, 1};
     return true;
 }
 
 }  // namespace
 
 void tg_endline() {
-    while (tg_piece(SIZE_MAX, [](const char*, std::size_t) {})) {
-    }
+    tg_cut = true;  // nothing more of it is wanted
+    tg_passrest();
 }
 
-std::int32_t tg_getline() {
+bool tg_nextpiece(std::string_view& piece) {
+    if (!tg_linegiven) {
+        tg_linegiven = true;
+        if (!tg_line.empty()) {
+            piece = tg_line;
+            return true;
+        }
+    }
+    return tg_rawpiece(SIZE_MAX, piece);
+}
+
+bool tg_getline() {
     tg_endline();
     tg_line.clear();
     // A read that fails before the line begins adds no line: a failure
@@ -99,23 +135,22 @@ std::int32_t tg_getline() {
     const bool any = tg_fill();
     tg_lineno = static_cast<std::int16_t>(tg_lineno + 1);
     ++tg_srcline;
-    if (!any) return 0;
+    if (!any) return false;
     tg_inline = true;
     tg_cut = false;
-    tg_nomemline = false;
-    const std::int64_t start = tg_srcpos;
-    while (tg_line.size() < tg_keep && !tg_cut &&
-           tg_piece(tg_keep - tg_line.size(), [](const char* text, std::size_t n) {
-               if (tg_nomemline) return;
-               if (tg_line.size() + n > tg_line.capacity() &&
-                   !mem_reserve(tg_line, std::max(2 * tg_line.capacity() + 128, tg_line.size() + n))) {
-                   tg_nomemline = true;
-                   return;
-               }
-               tg_line.append(text, n);
-           })) {
+    tg_linegiven = false;
+    bool nomem = false;
+    std::string_view piece;
+    while (tg_line.size() < tg_keep && tg_rawpiece(tg_keep - tg_line.size(), piece)) {
+        if (nomem) continue;
+        if (tg_line.size() + piece.size() > tg_line.capacity() &&
+            !mem_reserve(tg_line, std::max(2 * tg_line.capacity() + 128, tg_line.size() + piece.size()))) {
+            nomem = true;
+            continue;
+        }
+        tg_line.append(piece);
     }
-    if (tg_nomemline) {
+    if (nomem) {
         // The line is passed over whole before the report, as it was read.
         tg_endline();
         tg_line.clear();
@@ -124,23 +159,16 @@ std::int32_t tg_getline() {
     if (!tg_linemore()) {
         while (!tg_line.empty() && tg_line.back() == ' ') tg_line.pop_back();
     }
-    const std::int64_t n = tg_srcpos - start;
-    return n > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(n);
+    return true;
 }
 
-void tg_linerest(void (*take)(void* ctx, const char* text, std::size_t n), void* ctx) {
-    while (tg_piece(SIZE_MAX, [&](const char* text, std::size_t n) { take(ctx, text, n); })) {
-    }
-}
-
-std::int64_t tg_passline() {
+bool tg_passline() {
     tg_endline();
-    if (!tg_fill()) return 0;
-    const std::int64_t start = tg_srcpos;
+    if (!tg_fill()) return false;
     tg_inline = true;
     tg_cut = true;  // nothing of it is wanted
     tg_endline();
-    return tg_srcpos - start;
+    return true;
 }
 
 bool tg_seek(std::int64_t position) {
@@ -155,5 +183,38 @@ void tg_linereset() {
     tg_heldn = 0;
     tg_inline = false;
     tg_cut = false;
-    tg_nomemline = false;
+    tg_linegiven = true;
+}
+
+bool tg_nextrun(tg_linerun& line, tg_run& run) {
+    for (;;) {
+        std::string_view& piece = line.piece;
+        if (piece.empty()) {
+            if (!tg_nextpiece(piece)) return false;  // the blanks held back end the line
+            continue;
+        }
+        const void* m = std::memchr(piece.data(), tg_tagmark, piece.size());
+        const std::size_t n = m == nullptr ? piece.size() : static_cast<std::size_t>(static_cast<const char*>(m) - piece.data());
+        std::size_t k = n;
+        while (k > 0 && piece[k - 1] == ' ') --k;
+        if (k == 0 && n > 0) {
+            line.blanks += n;
+            piece.remove_prefix(n);
+            continue;
+        }
+        // A text or a mark follows: the blanks held back before it are text.
+        if (line.blanks > 0) {
+            run = {tg_runkind::blanks, {}, line.blanks};
+            line.blanks = 0;
+            return true;
+        }
+        if (n == 0) {
+            piece.remove_prefix(1);
+            run = {tg_runkind::mark, {}, 0};
+            return true;
+        }
+        run = {tg_runkind::text, piece.substr(0, k), k};
+        piece.remove_prefix(k);
+        return true;
+    }
 }

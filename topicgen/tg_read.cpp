@@ -1,5 +1,7 @@
-// topicgen: the command line and the files, the line reader, the error
-// report, and the reading pass that builds the passage list.
+// topicgen: the command line and the files, the error report, and the
+// reading pass that builds the passage list (the line reader it reads with
+// is tg_line.cpp; the runs of --check and --html are tg_check.cpp and
+// tg_html.cpp).
 #include <cstring>
 #include <span>
 #include <strings.h>
@@ -37,6 +39,13 @@ const char* const tg_optionhelp[tg_noptionhelp] = {
     "  --batch              no banner, no summary, reports as FILE:LINE: error: MESSAGE",
     "  --output-dir=DIR     write the help file into DIR (topicgen <basename> only)",
     "  --source-name=FILE   the help source's name to show in reports",
+    front_warnhelp[0],
+    front_warnhelp[1],
+    front_warnhelp[2],
+    "  --check              check the help sources and help files FILE... and",
+    "                       the tags between them; no help file is written",
+    "  --pages=FILE.p       with --check: warn for help keys with no passage",
+    "  --html=DIR           one HTML page per help file FILE.hlp... into DIR",
 };
 
 namespace {
@@ -65,14 +74,25 @@ void tg_reset() {
 
 const state_resetter tg_resetter(tg_reset);
 
-constexpr front_opt tg_opts[] = {
+const front_opt tg_opts[] = {
     {"batch"},
     {"output-dir", 0, true},
     {"source-name", 0, true},
+    front_warnopts[0],
+    front_warnopts[1],
+    front_warnopts[2],
+    {"check"},
+    {"pages", 0, true},
+    {"html", 0, true},
 };
 
 // --output-dir=DIR: the basename form writes DIR/NAME.hlp.
 std::string tg_outdir;
+
+// What the command line asks for besides a conversion.
+bool tg_checkrun = false;
+std::vector<std::string> tg_pagefiles;
+std::string tg_htmldir;
 
 void tg_banners() {
     if (!front_batch) front_banner(tg_banner);
@@ -83,8 +103,16 @@ bool tg_take(void*, const front_opt& o, const char* value) {
         front_batch = true;
         return true;
     }
-    if (value[0] == '\0') return false;  // --source-name= names nothing
-    (std::strcmp(o.name, "output-dir") == 0 ? tg_outdir : tg_srcname) = value;
+    if (std::strcmp(o.name, "check") == 0) {
+        tg_checkrun = true;
+        return true;
+    }
+    if (front_warntake(o)) return true;
+    if (value[0] == '\0') return false;  // a value that names nothing
+    if (std::strcmp(o.name, "pages") == 0) tg_pagefiles.emplace_back(value);
+    else if (std::strcmp(o.name, "html") == 0) tg_htmldir = value;
+    else if (std::strcmp(o.name, "output-dir") == 0) tg_outdir = value;
+    else tg_srcname = value;
     return true;
 }
 
@@ -94,6 +122,9 @@ std::vector<char*> tg_options(int argc, char** argv) {
     front_batch = false;
     tg_srcname.clear();
     tg_outdir.clear();
+    tg_checkrun = false;
+    tg_pagefiles.clear();
+    tg_htmldir.clear();
     const front_optresult r = front_options(argc, argv, tg_opts, tg_take, nullptr);
     if (r.first < 0) {
         tg_banners();
@@ -119,12 +150,40 @@ std::vector<char*> tg_options(int argc, char** argv) {
 
 }  // namespace
 
+// The runs over several files: --check and --html. They show no banner
+// and report in the line form; without a file, the usage text.
+int tg_filesrun(const std::vector<char*>& args) {
+    front_batch = true;
+    std::vector<std::string> files(args.begin() + 1, args.end() - 1);
+    if (files.empty() || (tg_checkrun && !tg_htmldir.empty()) || (!tg_checkrun && !tg_pagefiles.empty())) {
+        if (tg_checkrun && !tg_htmldir.empty()) front_report(front_kind::error, 0, "--check and --html are run apart");
+        else if (!tg_pagefiles.empty() && !tg_checkrun) front_report(front_kind::error, 0, "--pages needs --check");
+        else tg_usage();
+        jmp_abort();
+    }
+    const int status = tg_checkrun ? tg_checkmain(files, tg_pagefiles) : tg_htmlmain(tg_htmldir, files);
+    if (status != 0) jmp_abort();
+    jmp_term();
+    return 0;
+}
+
 int tg_main(int argc, char** argv) {
     tg_reset();
     std::vector<char*> args = tg_options(argc, argv);
+    if (tg_checkrun || !tg_htmldir.empty() || !tg_pagefiles.empty()) {
+        front_setname("topicgen");
+        return tg_filesrun(args);
+    }
     tg_banners();
     tg_open(static_cast<int>(args.size()) - 1, args.data());
+    tg_checks = front_warnshown() || front_warnerrors();
+    tg_checkstart();
     tg_read();
+    tg_checkown();
+    if (front_warnfailed()) {
+        iol_close(&tg_input);
+        jmp_abort();
+    }
     const std::int64_t size = tg_layout();
     tg_write();
     tg_close(size);
@@ -166,8 +225,22 @@ void tg_open(int argc, char** argv) {
     }
 }
 
+void tg_readsource(const std::string& path) {
+    tg_reset();
+    tg_inname = path;
+    iol_clear(&tg_input);
+    tg_linereset();
+    if (iol_openr(&tg_input, tg_inname.c_str()) < 0) {
+        tg_checkflush();
+        tg_fail("Error opening input file", plat_errtext());
+    }
+    tg_read();
+    iol_close(&tg_input);
+}
+
 void tg_error(const char* message) {
     iol_close(&tg_input);
+    tg_checkflush();
     const auto first = static_cast<std::uint8_t>(message[0] >= 'a' && message[0] <= 'z' ? message[0] - 'a' + 'A'
                                                                                       : message[0]);
     if (front_batch) {
@@ -207,85 +280,87 @@ void tg_writefail() {
 }
 
 bool tg_iscommand(const char* word, const char** cursor) {
+    // The line's first word as the word reader takes it: the line begins
+    // with '$' (no blank, no quote), so the word runs to the first byte of
+    // 32 or less.
     if (tg_line.empty() || tg_line[0] != '$') return false;
-    char first[ips_defsize];
-    const char* p = tg_line.c_str();
-    if (ips_word(&p, first, sizeof first) != 0 || std::strcmp(first, word) != 0) return false;
-    if (cursor != nullptr) *cursor = p;
+    const std::size_t n = std::strlen(word);
+    if (tg_line.size() < n || tg_line.compare(0, n, word) != 0) return false;
+    if (tg_line.size() > n && static_cast<unsigned char>(tg_line[n]) > 0x20) return false;
+    if (cursor != nullptr) *cursor = tg_line.c_str() + n;
     return true;
 }
 
 namespace {
 
-// The tag marks of a text line, met in its text piece by piece: each pair
-// becomes a tag of the passage, and the length of the line without its
-// marks comes out. The line is checked whole before a failure to make a tag
-// record is reported, so that a fault in the marks is reported first, with
-// the line as it was read.
-class tg_markscan {
-public:
-    tg_markscan(tg_passage& p, tg_page& page) : p_(p), page_(page) {}
-
-    // The length of the line without marks (its trailing blanks are not
-    // part of it); a fault in the marks, or no memory, is reported here.
-    std::int64_t finish() {
-        if (fault_ == nullptr && inside_) fault_ = "ending tag mark not found";
-        if (fault_ != nullptr) tg_error(fault_);
-        if (nomem_) tg_nomem();
-        return out_;
+// The tag marks of a text line, met run by run: each pair becomes a tag of
+// the passage, and the length of the line without its marks comes out. The
+// line is checked whole before a failure to make a tag record is reported,
+// so that a fault in the marks is reported first, with the line as it was
+// read.
+std::int64_t tg_markscan(tg_passage& p, tg_page& page) {
+    std::int64_t out = 0;      // characters so far, the blanks held back not counted
+    bool inside = false;       // an opening mark is waiting for its close
+    std::int64_t start = 0;    // where the text of that tag starts
+    const char* fault = nullptr;
+    bool nomem = false;
+    tg_linerun line;
+    tg_run run{};
+    while (tg_nextrun(line, run)) {
+        if (run.kind != tg_runkind::mark) {
+            out += static_cast<std::int64_t>(run.n);
+            continue;
+        }
+        // A mark opens a tag, or closes the one open.
+        if (fault != nullptr) continue;
+        if (!inside) {
+            inside = true;
+            start = out;
+            continue;
+        }
+        inside = false;
+        if (out == start) {
+            fault = "zero length tag";
+            continue;
+        }
+        if (nomem) continue;
+        if (!tg_room(p.tags, 1)) {
+            nomem = true;
+            continue;
+        }
+        ++p.tag_count;
+        tg_tag& tag = p.tags.emplace_back();
+        tag.row = static_cast<std::uint8_t>(page.lines);
+        tag.column = static_cast<std::uint32_t>(start + 1);
+        tag.length = static_cast<std::uint32_t>(out - start);
+        if (page.first_tag == 0) page.first_tag = p.tag_count;
+        page.last_tag = p.tag_count;
     }
-
-    // What tg_marksplit hands over.
-    void text(const char*, std::size_t n) { out_ += static_cast<std::int64_t>(n); }
-    void blanks(std::size_t n) { out_ += static_cast<std::int64_t>(n); }
-    // A mark opens a tag, or closes the one open.
-    void mark() {
-        if (fault_ != nullptr) return;
-        if (!inside_) {
-            inside_ = true;
-            start_ = out_;
-            return;
-        }
-        inside_ = false;
-        if (out_ == start_) {
-            fault_ = "zero length tag";
-            return;
-        }
-        if (nomem_) return;
-        tg_tag* tag = mem_append(p_.tags);
-        if (tag == nullptr) {
-            nomem_ = true;
-            return;
-        }
-        ++p_.tag_count;
-        tag->row = static_cast<std::uint8_t>(page_.lines);
-        tag->column = static_cast<std::uint32_t>(start_ + 1);
-        tag->length = static_cast<std::uint32_t>(out_ - start_);
-        tag->page = p_.page_count;
-        if (page_.first_tag == 0) page_.first_tag = p_.tag_count;
-        page_.last_tag = p_.tag_count;
-    }
-
-private:
-    tg_passage& p_;
-    tg_page& page_;
-    std::int64_t out_ = 0;     // characters so far, the blanks held back not counted
-    bool inside_ = false;      // an opening mark is waiting for its close
-    std::int64_t start_ = 0;   // where the text of that tag starts
-    const char* fault_ = nullptr;
-    bool nomem_ = false;
-};
+    if (fault == nullptr && inside) fault = "ending tag mark not found";
+    if (fault != nullptr) tg_error(fault);
+    if (nomem) tg_nomem();
+    return out;
+}
 
 // A $tag line: the first tag of the passage still waiting gets its words.
 void tg_define(tg_passage& p, const char* cursor) {
     if (p.defined >= p.tag_count) tg_error("tag definition before position marked");
-    tg_tag& tag = *p.tags[p.defined];
-    if (ips_scan(&cursor, "w> w>", tag.file, tg_filesize, tag.passage, tg_namesize) != 0 ||
-        tag.file[0] == '\0' || tag.passage[0] == '\0')
+    tg_tag& tag = p.tags[p.defined];
+    char file[tg_filesize];
+    char passage[tg_namesize];
+    if (ips_word(&cursor, file, tg_filesize) != 0 || ips_word(&cursor, passage, tg_namesize) != 0 ||
+        file[0] == '\0' || passage[0] == '\0')
         tg_error("bad passage names in tag");
-    tg_noblank(tag.file);
-    tg_noblank(tag.passage);
-    p.tag_words += static_cast<std::int64_t>(std::strlen(tag.file) + std::strlen(tag.passage));
+    tg_noblank(file);
+    tg_noblank(passage);
+    const std::size_t flen = std::strlen(file);
+    const std::size_t plen = std::strlen(passage);
+    if (!tg_room(p.tag_words, flen + plen)) tg_nomem();
+    p.tag_words.append(file, flen);
+    p.tag_words.append(passage, plen);
+    tag.file_len = static_cast<std::uint8_t>(flen);
+    tag.passage_len = static_cast<std::uint8_t>(plen);
+    tag.line = tg_srcline;
     ++p.defined;
 }
 
@@ -299,7 +374,7 @@ bool tg_page_read(tg_passage& p) {
     ++p.page_count;
     bool more = false;
     for (;;) {
-        if (tg_getline() == 0) break;
+        if (!tg_getline()) break;
         if (tg_line[0] == '$') {
             const char* rest = nullptr;
             if (tg_iscommand("$page")) {
@@ -314,11 +389,10 @@ bool tg_page_read(tg_passage& p) {
         }
         ++page->lines;
         if (page->lines > tg_maxlines) tg_error("page is more than 21 lines long");
-        tg_markscan scan(p, *page);
-        tg_linetext(scan);
-        const std::int64_t len = scan.finish();
+        const std::int64_t len = tg_markscan(p, *page);
         page->bytes += len + 2;
         if (len > p.widest) p.widest = static_cast<std::uint32_t>(len);
+        if (len > tg_screenwidth) tg_warnwide(tg_srcline, len);
     }
     if (page->lines > p.most_lines) p.most_lines = page->lines;
     if (p.defined < p.tag_count) tg_error("page contains tag marks without passage reference");
@@ -328,7 +402,7 @@ bool tg_page_read(tg_passage& p) {
 }  // namespace
 
 void tg_read() {
-    while (tg_getline() != 0) {
+    while (tg_getline()) {
         tg_passage* p = mem_append(tg_passages);
         if (p == nullptr) tg_nomem();
         if (tg_line.empty() || tg_line[0] != '$') tg_error("passage name must start with '$'");
@@ -337,6 +411,7 @@ void tg_read() {
             tg_error("missing passage name");
         tg_noblank(p->name);
         p->name_len = static_cast<std::uint16_t>(std::strlen(p->name));
+        p->line = tg_srcline;
         tg_namesum += p->name_len;
         std::strcpy(tg_curname, p->name);
         if (str_skipbl(&cursor) == str_eol) {
@@ -345,9 +420,16 @@ void tg_read() {
             // A title longer than the record holds is cut.
             std::strncpy(p->title, cursor, tg_namesize - 1);
             p->title[tg_namesize - 1] = '\0';
+            if (std::strlen(cursor) > tg_namesize - 1) tg_warncut(tg_srcline);
         }
         p->title_len = static_cast<std::uint16_t>(std::strlen(p->title));
+        tg_warntwice(*p);
         while (tg_page_read(*p)) {
         }
+        // What the last page left of the room the tags grew into.
+        mem_try_uncounted([&] {
+            p->tags.shrink_to_fit();
+            p->tag_words.shrink_to_fit();
+        });
     }
 }

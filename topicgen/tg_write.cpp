@@ -36,10 +36,9 @@ std::int64_t tg_pageline_len(const tg_page& g) {
            1 + tg_digits(g.last_tag, 2) + 2;
 }
 
-std::int64_t tg_tagline_len(const tg_tag& t) {
+std::int64_t tg_tagline_len(const tg_tag& t, std::uint32_t page) {
     return tg_digits(t.row, 2) + 1 + tg_digits(t.column, 2) + 1 + tg_digits(t.length, 2) + 1 +
-           tg_digits(t.page, 2) + 1 + static_cast<std::int64_t>(std::strlen(t.file)) + 1 +
-           static_cast<std::int64_t>(std::strlen(t.passage)) + 2;
+           tg_digits(page, 2) + 1 + t.file_len + 1 + t.passage_len + 2;
 }
 
 const state_resetter tg_write_resetter([] { tg_written = 0; });
@@ -49,30 +48,44 @@ void tg_put(const char* text, std::size_t n) {
     if (!out_write(tg_output, text, n)) tg_writefail();
 }
 
-void tg_put(const char* text) { tg_put(text, std::strlen(text)); }
-
-// One formatted line of the help file (names and titles are short, so the
-// fixed lines always fit).
-template <class... A>
-void tg_putf(const char* format, A... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, format, args...);
-    tg_put(buf);
+// Room in the help file for a line of n bytes, to be filled in place.
+char* tg_putline(std::int64_t n) {
+    char* at = out_extend(tg_output, static_cast<std::size_t>(n));
+    if (at == nullptr) tg_writefail();
+    tg_written += n;
+    return at;
 }
 
-// A text line, copied without its tag marks.
-struct tg_linecopy {
-    void text(const char* t, std::size_t n) { tg_put(t, n); }
-    void blanks(std::size_t n) {
-        char run[256];
-        std::memset(run, ' ', sizeof run);
-        while (n > 0) {
-            const std::size_t k = n < sizeof run ? n : sizeof run;
-            tg_put(run, k);
-            n -= k;
-        }
+// A number with at least min digits (leading zeros), then one byte after it.
+char* tg_num(char* at, std::int64_t value, int min, char after) {
+    const int d = static_cast<int>(tg_digits(value, min));
+    for (int i = d - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
     }
-    void mark() {}
+    at[d] = after;
+    return at + d + 1;
+}
+
+char* tg_text(char* at, const char* text, std::size_t n, char after) {
+    std::memcpy(at, text, n);
+    at[n] = after;
+    return at + n + 1;
+}
+
+// The pages a passage's tags are on, tag by tag: the page whose numbers
+// hold the tag's own.
+class tg_tagpages {
+public:
+    explicit tg_tagpages(const tg_passage& p) : p_(p) {}
+    std::uint32_t page(std::uint32_t number) {
+        while (p_.pages[at_]->first_tag == 0 || p_.pages[at_]->last_tag < number) ++at_;
+        return static_cast<std::uint32_t>(at_ + 1);
+    }
+
+private:
+    const tg_passage& p_;
+    std::size_t at_ = 0;
 };
 
 // The text lines of one page, copied again from the help source.
@@ -83,16 +96,29 @@ void tg_copy(const tg_page& g) {
     // the stream's read-ahead, and nothing of them is kept. Anything else,
     // and a line that overshoots the page's start, ends in a seek.
     while (tg_srcpos < g.source && g.source - tg_srcpos <= tg_skipmax)
-        if (tg_passline() == 0) break;
+        if (!tg_passline()) break;
     if (tg_srcpos != g.source && !tg_seek(g.source)) tg_error("error seeking to page text");
     tg_srcline = g.line;
+    static const std::string blanks(256, ' ');
     for (std::uint16_t done = 0; done < g.lines;) {
         // A source that ends early, or changed since it was read, no longer
         // holds the text the offsets were computed from.
-        if (tg_getline() == 0) tg_error("error reading input file");
+        if (!tg_getline()) tg_error("error reading input file");
         if (tg_iscommand("$tag")) continue;
-        tg_linecopy copy;
-        tg_linetext(copy);
+        // The line without its tag marks.
+        tg_linerun line;
+        tg_run run{};
+        while (tg_nextrun(line, run)) {
+            if (run.kind == tg_runkind::text) {
+                tg_put(run.text.data(), run.text.size());
+            } else if (run.kind == tg_runkind::blanks) {
+                for (std::size_t n = run.n; n > 0;) {
+                    const std::size_t k = n < blanks.size() ? n : blanks.size();
+                    tg_put(blanks.data(), k);
+                    n -= k;
+                }
+            }
+        }
         tg_put("\r\n", 2);
         ++done;
     }
@@ -113,7 +139,8 @@ std::int64_t tg_layout() {
             p->offset = at;
             at += tg_header_len(*p);
             for (const auto& g : p->pages) at += tg_pageline_len(*g);
-            for (const auto& t : p->tags) at += tg_tagline_len(*t);
+            tg_tagpages pages(*p);
+            for (std::uint32_t i = 0; i < p->tag_count; ++i) at += tg_tagline_len(p->tags[i], pages.page(i + 1));
             for (const auto& g : p->pages) {
                 if (g->offset != at) moved = true;
                 g->offset = at;
@@ -126,20 +153,44 @@ std::int64_t tg_layout() {
 
 void tg_write() {
     tg_written = 0;
-    for (const auto& p : tg_passages) tg_putf("%s %06" PRId64 "\r\n", p->name, p->offset);
-    tg_put("$\r\n");
+    for (const auto& p : tg_passages) {
+        char* at = tg_putline(p->name_len + 1 + tg_digits(p->offset, 6) + 2);
+        at = tg_text(at, p->name, p->name_len, ' ');
+        tg_num(at, p->offset, 6, '\r')[0] = '\n';
+    }
+    tg_put("$\r\n", 3);
     for (const auto& p : tg_passages) {
         if (tg_written != p->offset) tg_error("error reading input file");
-        tg_putf("$%s %02" PRIu32 " %02" PRIu32 " %02u %02" PRIu32 " %s\r\n", p->name,
-                p->page_count, p->tag_count, static_cast<unsigned>(p->most_lines), p->widest,
-                p->title);
-        for (const auto& g : p->pages)
-            tg_putf("%06" PRId64 " %02u %02" PRIu32 " %02" PRIu32 "\r\n", g->offset,
-                    static_cast<unsigned>(g->lines), g->first_tag, g->last_tag);
-        for (const auto& t : p->tags)
-            tg_putf("%02u %02" PRIu32 " %02" PRIu32 " %02" PRIu32 " %s %s\r\n",
-                    static_cast<unsigned>(t->row), t->column, t->length, t->page, t->file,
-                    t->passage);
+        char* at = tg_putline(tg_header_len(*p));
+        *at++ = '$';
+        at = tg_text(at, p->name, p->name_len, ' ');
+        at = tg_num(at, p->page_count, 2, ' ');
+        at = tg_num(at, p->tag_count, 2, ' ');
+        at = tg_num(at, p->most_lines, 2, ' ');
+        at = tg_num(at, p->widest, 2, ' ');
+        tg_text(at, p->title, p->title_len, '\r')[0] = '\n';
+        for (const auto& g : p->pages) {
+            at = tg_putline(tg_pageline_len(*g));
+            at = tg_num(at, g->offset, 6, ' ');
+            at = tg_num(at, g->lines, 2, ' ');
+            at = tg_num(at, g->first_tag, 2, ' ');
+            tg_num(at, g->last_tag, 2, '\r')[0] = '\n';
+        }
+        tg_tagpages pages(*p);
+        const char* words = p->tag_words.data();
+        for (std::uint32_t i = 0; i < p->tag_count; ++i) {
+            const tg_tag& t = p->tags[i];
+            const std::uint32_t page = pages.page(i + 1);
+            at = tg_putline(tg_tagline_len(t, page));
+            at = tg_num(at, t.row, 2, ' ');
+            at = tg_num(at, t.column, 2, ' ');
+            at = tg_num(at, t.length, 2, ' ');
+            at = tg_num(at, page, 2, ' ');
+            at = tg_text(at, words, t.file_len, ' ');
+            words += t.file_len;
+            tg_text(at, words, t.passage_len, '\r')[0] = '\n';
+            words += t.passage_len;
+        }
         for (const auto& g : p->pages) {
             if (tg_written != g->offset) tg_error("error reading input file");
             tg_copy(*g);

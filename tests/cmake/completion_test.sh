@@ -13,7 +13,7 @@ set -u
 build=$1 work=$2
 fail() { echo "FAIL: $*"; status=1; }
 status=0
-tools="recgen pagegen topicgen suiterun diagsift stampline blankfile"
+tools="recgen pagegen topicgen topicview suiterun diagsift stampline blankfile"
 
 rm -rf "$work" && mkdir -p "$work" || exit 1
 prefix=$work/prefix
@@ -98,8 +98,11 @@ pagegen --b | --batch
 topicgen  | Docs MAIN MAIN.HSC help help.hsc sub
 topicgen h | help help.hsc
 topicgen help n | notes.txt
-topicgen -- | --batch --help --output-dir= --source-name= --version
+topicgen -- | --batch --check --help --html= --no-warnings --output-dir= --pages= --source-name= --version --warnings --warnings-as-errors
 topicgen --output-dir D | Docs
+topicgen --check help.hsc | help.hsc
+topicgen --pages= | cust.p sub Docs
+topicview -- | --help --list --version
 topicgen help out x | -
 # diagsift: any file; its options; the text after --accept is not completed.
 diagsift n | notes.txt

@@ -104,6 +104,43 @@ TEST_F(Files, ResolveInTheCurrentDirectory) {
     fs::current_path(old);
 }
 
+TEST_F(Files, TheNameAsTypedIsFoundBeforeItsUpperCasedForm) {
+    plat_test_reset();
+    make("build.log", "typed");
+    make("BUILD.LOG", "other");
+    make("Only.Log", "x");
+    plat_given_add(path("build.log").c_str());
+    plat_given_add(path("Only.Log").c_str());
+    plat_given_add(path("gone.log").c_str());
+    make("GONE.LOG", "x");
+    // A tool upper-cases the whole name it was given, directories and all.
+    auto upper = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return s;
+    };
+    struct {
+        std::string asked;
+        const char* found;
+    } cases[] = {
+        {upper(path("build.log")), "build.log"},  // the upper-cased form of a typed name
+        {path("build.log"), "build.log"},
+        {path("Build.Log"), "BUILD.LOG"},         // no typed name: the usual lookup
+        {upper(path("Only.Log")), "Only.Log"},
+        {upper(path("gone.log")), "GONE.LOG"},    // the typed name does not exist
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat_resolve(c.asked.c_str()), path(c.found)) << c.asked;
+
+    const int h = plat_open(upper(path("build.log")).c_str(), plat_open_mode::read);
+    ASSERT_GE(h, 0);
+    char buf[8] = {};
+    EXPECT_EQ(plat_read(h, buf, sizeof buf), 5);
+    EXPECT_EQ(std::string(buf), "typed");
+    plat_close(h);
+    EXPECT_TRUE(plat_exists(upper(path("build.log")).c_str()));
+    plat_test_reset();  // forgets the typed names
+}
+
 TEST_F(Files, ReadOpensFindTheFileCreatesUseTheNameAsGiven) {
     make("Data.Txt", "hello, world\r\n");
     int h = plat_open(path("DATA.TXT").c_str(), plat_open_mode::read);

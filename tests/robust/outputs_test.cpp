@@ -140,6 +140,14 @@ TEST_F(Outputs, AnOutputThatCannotBeReplacedIsRefusedAndKeepsItsText) {
         mode_t dir_mode;
         bool needs_root;  // needs a file of another user
     } cases[] = {{"read-only directory", 0555, false}, {"sticky directory", 01777, true}};
+    // Root runs the tool as nobody, who may not reach the build tree.
+    std::string tool;
+    if (root) {
+        std::string why;
+        tool = test_support::tool_copy_for(std::string(TOOL_DIR) + "/recgen", (scratch_.path() / "bin").string(),
+                                           nobody, &why);
+        if (tool.empty()) GTEST_SKIP() << why;
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needs_root && !root) {
@@ -155,7 +163,10 @@ TEST_F(Outputs, AnOutputThatCannotBeReplacedIsRefusedAndKeepsItsText) {
         ::chmod(work_.c_str(), c.dir_mode);
         const std::map<std::string, std::string> before = tree(work_);
         test_support::tool_spec spec = recgen();
-        if (root) spec.uid = nobody;
+        if (root) {
+            spec.argv[0] = tool;
+            spec.uid = nobody;
+        }
         const test_support::tool_result r = test_support::run_tool(spec, run_seconds);
         EXPECT_TRUE(r.exited && r.status == 1) << "status " << r.status << ", signal " << r.signal;
         EXPECT_EQ(transcript(), banner + "? Error opening output header file\n");

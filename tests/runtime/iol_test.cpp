@@ -1,5 +1,5 @@
-// Buffered streams: the line readers, buffered writes, closing and the list
-// of open streams. Every test works in a fresh temporary directory.
+// Buffered read streams: the line readers, closing and the list of open
+// streams. Every test works in a fresh temporary directory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,14 +25,12 @@ class Iol : public ::testing::Test {
 protected:
     void SetUp() override {
         plat_test_reset();
-        for (iol_file* f : {&s, &r, &w, &a, &b, &c, &three[0], &three[1], &three[2]}) iol_clear(f);
+        for (iol_file* f : {&s, &r, &w, &three[0], &three[1], &three[2]}) iol_clear(f);
     }
 
     void TearDown() override {
-        // Streams a failed test left open; a failing close releases its
-        // stream all the same, so this ends.
-        for (int i = 0; i < 100 && iol_closeall() != 0; ++i) {
-        }
+        // Streams a failed test left open.
+        for (iol_file* f : {&s, &r, &w, &three[0], &three[1], &three[2]}) iol_close(f);
         EXPECT_EQ(lst_count(iol_openlist()), 0);
     }
 
@@ -45,13 +43,11 @@ protected:
 
     std::string slurp(const std::string& name) const { return test_support::read_file(dir_ / name); }
 
-    std::uintmax_t size_of(const std::string& name) const { return fs::file_size(dir_ / name); }
-
     test_support::scratch_dir scratch_{"runtime_iol"};
     fs::path dir_ = scratch_.path();
     // Stream records outlive the test body, so that TearDown can close
     // what a failed assertion left open.
-    iol_file s{}, r{}, w{}, a{}, b{}, c{};
+    iol_file s{}, r{}, w{};
     iol_file three[3]{};
 };
 
@@ -341,50 +337,6 @@ TEST_F(Iol, BlockReadsGiveEveryByteOnce) {
     }
 }
 
-// A file rewritten through another stream while it is read: the reader goes
-// on with the window it holds, and every later window comes from the file
-// as it is now, where a stream reading 512 bytes at a time would take it.
-TEST_F(Iol, ReadsAfterAWriteSeeTheNewBytes) {
-    const std::string old_text = filler(3000);
-    const std::string new_text = std::string(5000, 'n') + "\n";
-    const std::string f = make("shared.txt", old_text);
-    iol_clear(&r);
-    ASSERT_GE(iol_openr(&r, f.c_str()), 0);
-    char out[2048];
-    ASSERT_EQ(iol_gets(&r, out, sizeof out), 100);  // the first window is held
-
-    iol_clear(&w);
-    ASSERT_GE(iol_openw(&w, f.c_str()), 0);
-    ASSERT_EQ(iol_puts(&w, new_text.c_str()), 0);
-    ASSERT_EQ(iol_close(&w), 0);
-
-    // The rest of the old first window, then the new file from offset 512.
-    const std::string want = old_text.substr(100, iol_bufsize - 100) + new_text.substr(iol_bufsize);
-    std::string got;
-    std::string line;
-    while (iol_getline(&r, line, SIZE_MAX) > 0) got += line;
-    EXPECT_EQ(got, want);
-    EXPECT_EQ(iol_close(&r), 0);
-
-    // A write to another file leaves what was read ahead alone. The reader's
-    // file changes meanwhile (its bytes, not its length), though not through
-    // a stream, so the reader would meet the changed bytes only if the write
-    // to the other file had made it read its own file again.
-    make("shared.txt", old_text);
-    ASSERT_GE(iol_openr(&r, f.c_str()), 0);
-    ASSERT_EQ(iol_gets(&r, out, sizeof out), 100);
-    std::string changed = old_text;
-    std::replace(changed.begin(), changed.end(), 'f', 'c');
-    make("shared.txt", changed);
-    ASSERT_GE(iol_openw(&w, path("other.txt").c_str()), 0);
-    ASSERT_EQ(iol_putline(&w, "elsewhere"), 0);
-    ASSERT_EQ(iol_close(&w), 0);
-    got.clear();
-    while (iol_getline(&r, line, SIZE_MAX) > 0) got += line;
-    EXPECT_EQ(got, old_text.substr(100));
-    EXPECT_EQ(iol_close(&r), 0);
-}
-
 // The read-ahead belongs to the handle the stream was opened with: a record
 // that is given another handle reads from that one, as a record with one
 // buffer would.
@@ -511,70 +463,6 @@ TEST_F(Iol, Seek) {
     EXPECT_EQ(iol_seek(&s, 0), -1);  // closed
 }
 
-TEST_F(Iol, WritesWaitUntilTheBufferIsFull) {
-    const std::string f = path("out.bin");
-    iol_clear(&s);
-    ASSERT_GE(iol_openw(&s, f.c_str()), 0);
-    EXPECT_EQ(s.pos, -1);
-    std::string data;
-    for (int i = 0; i < 1300; ++i) data.push_back(static_cast<char>(i * 7));
-    EXPECT_EQ(iol_write(&s, data.data(), 511), 0);
-    EXPECT_EQ(size_of("out.bin"), 0u);
-    EXPECT_EQ(iol_write(&s, data.data() + 511, 1), 0);  // exactly full, still waiting
-    EXPECT_EQ(s.count, 512);
-    EXPECT_EQ(size_of("out.bin"), 0u);
-    EXPECT_EQ(iol_write(&s, data.data() + 512, 1), 0);
-    EXPECT_EQ(size_of("out.bin"), 512u);
-    EXPECT_EQ(s.count, 1);
-    EXPECT_EQ(iol_write(&s, data.data() + 513, 787), 0);  // flushes once more on the way
-    EXPECT_EQ(size_of("out.bin"), 1024u);
-    EXPECT_EQ(s.count, 1300 - 1024);
-    EXPECT_EQ(iol_write(&s, data.data(), 0), 0);
-    EXPECT_EQ(iol_flush(&s), 0);
-    EXPECT_EQ(s.count, 0);
-    EXPECT_EQ(size_of("out.bin"), 1300u);
-    EXPECT_EQ(iol_flush(&s), 0);  // nothing waiting
-    EXPECT_EQ(iol_close(&s), 0);
-    EXPECT_EQ(slurp("out.bin"), data);
-}
-
-TEST_F(Iol, TextLinesEndWithCrLf) {
-    const std::string f = make("out.txt", "old contents that must go");
-    iol_clear(&s);
-    ASSERT_GE(iol_openw(&s, f.c_str()), 0);  // truncates
-    EXPECT_EQ(iol_putline(&s, "one"), 0);
-    EXPECT_EQ(iol_puts(&s, "two"), 0);
-    EXPECT_EQ(iol_puts(&s, ""), 0);
-    EXPECT_EQ(iol_nl(&s), 0);
-    EXPECT_EQ(iol_putline(&s, ""), 0);
-    EXPECT_EQ(iol_close(&s), 0);
-    EXPECT_EQ(slurp("out.txt"), "one\r\ntwo\r\n\r\n");
-
-    // A text longer than a 16-bit count is written whole.
-    ASSERT_GE(iol_openw(&s, f.c_str()), 0);
-    const std::string big(70000, 'b');
-    EXPECT_EQ(iol_putline(&s, big.c_str()), 0);
-    EXPECT_EQ(iol_close(&s), 0);
-    EXPECT_EQ(slurp("out.txt"), big + "\r\n");
-}
-
-TEST_F(Iol, AppendAddsToTheEndOrCreates) {
-    make("LOG.TXT", "first\r\n");
-    iol_clear(&s);
-    // An existing name is found ignoring case.
-    ASSERT_GE(iol_opena(&s, path("log.txt").c_str()), 0);
-    EXPECT_EQ(s.pos, -1);
-    EXPECT_EQ(iol_putline(&s, "second"), 0);
-    EXPECT_EQ(iol_close(&s), 0);
-    EXPECT_EQ(slurp("LOG.TXT"), "first\r\nsecond\r\n");
-    EXPECT_FALSE(fs::exists(dir_ / "log.txt"));
-
-    ASSERT_GE(iol_opena(&s, path("new.txt").c_str()), 0);
-    EXPECT_EQ(iol_puts(&s, "x"), 0);
-    EXPECT_EQ(iol_close(&s), 0);
-    EXPECT_EQ(slurp("new.txt"), "x");
-}
-
 TEST_F(Iol, ClearOpenCloseStates) {
     std::fill(reinterpret_cast<unsigned char*>(&s), reinterpret_cast<unsigned char*>(&s + 1), 0xAB);
     iol_clear(&s);
@@ -600,26 +488,21 @@ TEST_F(Iol, ClearOpenCloseStates) {
 }
 
 // Clearing a record that is still open (to reuse it) must not cut the list
-// of open streams behind it: the streams opened after it have to close and
-// write out as usual.
+// of open streams behind it: the streams opened after it have to read and
+// close as usual.
 TEST_F(Iol, ClearingAnOpenRecordClosesIt) {
     const std::string f = make("a.txt", "a\n");
     ASSERT_GE(iol_openr(&r, f.c_str()), 0);
-    ASSERT_GE(iol_openw(&w, path("out.txt").c_str()), 0);
-    ASSERT_EQ(iol_puts(&w, "kept"), 0);
+    ASSERT_GE(iol_openr(&w, make("b.txt", "b\n").c_str()), 0);
     iol_clear(&r);
     EXPECT_EQ(iol_isopen(&r), 0);
     EXPECT_EQ(lst_count(iol_openlist()), 1);
     EXPECT_EQ(lst_first(iol_openlist()), &w.link);
+    char out[4];
+    EXPECT_EQ(iol_gets(&w, out, sizeof out), 2);
+    EXPECT_STREQ(out, "b\n");
     EXPECT_EQ(iol_close(&w), 0);
     EXPECT_EQ(iol_isopen(&w), 0);
-    EXPECT_EQ(slurp("out.txt"), "kept");
-    // An open write stream that is cleared writes out what was waiting.
-    ASSERT_GE(iol_openw(&w, path("out.txt").c_str()), 0);
-    ASSERT_EQ(iol_puts(&w, "flushed"), 0);
-    iol_clear(&w);
-    EXPECT_EQ(slurp("out.txt"), "flushed");
-    EXPECT_EQ(iol_closeall(), 0);
     EXPECT_EQ(lst_count(iol_openlist()), 0);
     // The record can be opened again.
     ASSERT_GE(iol_openr(&r, f.c_str()), 0);
@@ -635,12 +518,9 @@ TEST_F(Iol, FailedOpenIsNotTracked) {
     EXPECT_EQ(s.count, 0);
     EXPECT_EQ(s.pos, 0);
     EXPECT_EQ(lst_count(iol_openlist()), 0);
-    EXPECT_LT(iol_openw(&s, path("no/such/dir/out.txt").c_str()), 0);
-    EXPECT_EQ(s.pos, -1);
-    EXPECT_LT(iol_opena(&s, dir_.string().c_str()), 0);  // a directory is no file
+    EXPECT_LT(iol_openr(&s, dir_.string().c_str()), 0);  // a directory is no file
     EXPECT_EQ(s.handle, -1);
     EXPECT_EQ(lst_count(iol_openlist()), 0);
-    EXPECT_EQ(iol_closeall(), 0);  // nothing open
 }
 
 // Opening a record that is open already would link it twice and lose its
@@ -654,7 +534,6 @@ TEST_F(Iol, OpeningAnOpenRecordIsRefused) {
     char out[32];
     ASSERT_EQ(iol_gets(&s, out, sizeof out), 9);
     EXPECT_LT(iol_openr(&s, g.c_str()), 0);
-    EXPECT_LT(iol_openw(&s, g.c_str()), 0);
     EXPECT_EQ(s.handle, h);
     EXPECT_EQ(lst_count(iol_openlist()), 1);
     EXPECT_EQ(iol_gets(&s, out, sizeof out), 9);
@@ -689,95 +568,12 @@ TEST_F(Iol, OpenListKeepsOpeningOrder) {
     EXPECT_EQ(lst_last(list), &three[2].link);
     EXPECT_EQ(iol_close(&three[1]), 0);
     EXPECT_EQ(lst_next(list, &three[0].link), &three[2].link);
-    EXPECT_EQ(iol_closeall(), 0);
+    EXPECT_EQ(iol_close(&three[2]), 0);
+    EXPECT_EQ(lst_first(list), &three[0].link);
+    EXPECT_EQ(lst_last(list), &three[0].link);
+    EXPECT_EQ(iol_close(&three[0]), 0);
     EXPECT_EQ(lst_count(list), 0);
     for (const iol_file& t : three) EXPECT_EQ(t.handle, -1);
-}
-
-// The write side refuses a read stream, and the read side a write stream:
-// in either the fields mean something else.
-TEST_F(Iol, ModesDoNotMix) {
-    const std::string f = make("in.txt", "keep\n");
-    iol_clear(&r);
-    ASSERT_GE(iol_openr(&r, f.c_str()), 0);
-    EXPECT_EQ(iol_write(&r, "zz", 2), -1);
-    EXPECT_EQ(iol_putline(&r, "zz"), -1);
-    EXPECT_EQ(iol_flush(&r), 0);  // nothing of a read stream waits
-    EXPECT_EQ(iol_close(&r), 0);
-    EXPECT_EQ(slurp("in.txt"), "keep\n");
-
-    iol_clear(&w);
-    ASSERT_GE(iol_openw(&w, path("out.txt").c_str()), 0);
-    ASSERT_EQ(iol_puts(&w, "abc"), 0);
-    char out[8] = "#######";
-    EXPECT_LT(iol_gets(&w, out, sizeof out), 0);
-    EXPECT_STREQ(out, "");
-    EXPECT_EQ(iol_seek(&w, 0), -1);
-    EXPECT_EQ(w.count, 3);
-    EXPECT_EQ(iol_close(&w), 0);
-    EXPECT_EQ(slurp("out.txt"), "abc");
-}
-
-class IolFull : public Iol {
-protected:
-    void SetUp() override {
-        Iol::SetUp();
-        if (!fs::exists("/dev/full")) GTEST_SKIP() << "/dev/full is not available";
-        full_ = path("full");
-        fs::create_symlink("/dev/full", full_);
-    }
-    std::string full_;
-};
-
-TEST_F(IolFull, FlushFailureKeepsTheBytesWaiting) {
-    iol_clear(&s);
-    ASSERT_GE(iol_openw(&s, full_.c_str()), 0);
-    EXPECT_EQ(iol_puts(&s, "0123456789"), 0);  // only buffered so far
-    EXPECT_EQ(iol_flush(&s), 1);
-    EXPECT_EQ(s.count, 10);
-    EXPECT_EQ(iol_flush(&s), 1);
-    EXPECT_EQ(s.count, 10);
-    EXPECT_EQ(iol_close(&s), -1);  // released all the same
-    EXPECT_EQ(s.handle, -1);
-    EXPECT_EQ(lst_count(iol_openlist()), 0);
-    EXPECT_EQ(iol_close(&s), 0);
-}
-
-TEST_F(IolFull, WriteFailsWhenTheFullBufferCannotGo) {
-    iol_clear(&s);
-    ASSERT_GE(iol_openw(&s, full_.c_str()), 0);
-    const std::string data(600, 'd');
-    EXPECT_EQ(iol_write(&s, data.data(), 512), 0);
-    EXPECT_EQ(iol_write(&s, data.data(), 88), -1);
-    EXPECT_EQ(s.count, 512);  // the full buffer stays waiting, the rest is dropped
-    EXPECT_EQ(iol_putline(&s, "x"), -1);
-    EXPECT_EQ(iol_nl(&s), -1);
-    EXPECT_EQ(iol_close(&s), -1);
-    EXPECT_EQ(s.handle, -1);
-}
-
-TEST_F(IolFull, CloseAllStopsAtTheFirstFailure) {
-    iol_clear(&a);
-    iol_clear(&b);
-    iol_clear(&c);
-    ASSERT_GE(iol_openw(&a, path("a.txt").c_str()), 0);
-    ASSERT_GE(iol_openw(&b, full_.c_str()), 0);
-    ASSERT_GE(iol_openr(&c, make("c.txt", "c").c_str()), 0);
-    ASSERT_EQ(iol_puts(&a, "for a"), 0);
-    ASSERT_EQ(iol_puts(&b, "lost"), 0);
-
-    // Closed from the first opened on: a is written and closed, b fails and
-    // is released, c is still open.
-    EXPECT_EQ(iol_closeall(), -1);
-    EXPECT_EQ(a.handle, -1);
-    EXPECT_EQ(slurp("a.txt"), "for a");
-    EXPECT_EQ(b.handle, -1);
-    EXPECT_EQ(iol_isopen(&c), 1);
-    EXPECT_EQ(lst_count(iol_openlist()), 1);
-    EXPECT_EQ(lst_first(iol_openlist()), &c.link);
-    EXPECT_EQ(iol_closeall(), 0);
-    EXPECT_EQ(c.handle, -1);
-    EXPECT_EQ(lst_count(iol_openlist()), 0);
 }
 
 }  // namespace

@@ -17,8 +17,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -141,6 +143,40 @@ inline tool_result run_tool(const tool_spec& s, int timeout_seconds,
     const pid_t pid = tool_start(s);
     if (pid < 0) return tool_result{};
     return tool_wait(pid, timeout_seconds, idle);
+}
+
+// For a test that runs a program as another user: a copy of the program in
+// dir (made if need be, and opened to everyone), since the build tree may
+// lie where that user cannot enter (a clone in a directory of mode 0700).
+// The copy's path, once the user ran it there (with --version); else empty,
+// and *why says what stood in the way.
+inline std::string tool_copy_for(const std::string& program, const std::string& dir, int uid, std::string* why) {
+    namespace fs = std::filesystem;
+    const fs::path copy = fs::path(dir) / fs::path(program).filename();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!ec) fs::copy_file(program, copy, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec, ec);
+    if (!ec) fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec, ec);
+    if (ec) {
+        *why = "cannot copy " + program + " to " + dir + ": " + ec.message();
+        return {};
+    }
+    tool_spec probe;
+    probe.argv = {copy.string(), "--version"};
+    probe.out = "/dev/null";
+    probe.err = "/dev/null";
+    probe.uid = uid;
+    const tool_result r = run_tool(probe, 30);
+    if (!r.exited || r.status != 0) {
+        *why = "user " + std::to_string(uid) + " cannot run " + copy.string() + " (status " +
+               std::to_string(r.status) + ", signal " + std::to_string(r.signal) +
+               "): is a directory above it closed to that user, or its file system mounted noexec?";
+        return {};
+    }
+    return copy.string();
 }
 
 }  // namespace test_support

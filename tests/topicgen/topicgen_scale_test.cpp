@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -76,7 +77,7 @@ double read_once(const fs::path& p) {
     EXPECT_GE(iol_openr(&f, p.string().c_str()), 0);
     std::string line;
     long lines = 0;
-    while (iol_getlinechk(&f, line) > 0) ++lines;
+    while (iol_getline(&f, line, SIZE_MAX) > 0) ++lines;
     iol_close(&f);
     ::getrusage(RUSAGE_SELF, &after);
     EXPECT_GT(lines, 0);

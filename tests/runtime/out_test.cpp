@@ -1,12 +1,12 @@
-// What a run leaves behind when it succeeds, fails or is ended from outside:
-// outputs written to temporaries and committed under their names in one step,
-// abandoned runs that delete the temporaries and then the names, links that
-// stay while their targets are replaced, devices and FIFOs written in place
-// and never deleted, refusals before anything is made, termination signals
-// (SIGKILL included) that never leave a part of a file under an output's
-// name, tracked names and a child's process group; a write past the file
-// size limit that fails instead of killing; and the name as typed found
-// before its upper-cased form.
+// The outputs of a run (out.h): what a run leaves behind when it succeeds,
+// fails or is ended from outside: outputs written to temporaries and
+// committed under their names in one step, abandoned runs that delete the
+// temporaries and then the names, links that stay while their targets are
+// replaced, devices and FIFOs written in place and never deleted, refusals
+// before anything is made, termination signals (SIGKILL included) that never
+// leave a part of a file under an output's name, tracked names and a child's
+// process group; and a write past the file size limit that fails instead of
+// killing.
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -474,41 +474,6 @@ TEST_F(Outputs, AWritePastTheFileSizeLimitFails) {
         ::_exit(there("big") ? 8 : 0);
     });
     EXPECT_EQ(status, 0) << "128 + " << SIGXFSZ << " is death by SIGXFSZ";
-}
-
-TEST_F(Outputs, TheNameAsTypedIsFoundBeforeItsUpperCasedForm) {
-    make("build.log", "typed");
-    make("BUILD.LOG", "other");
-    make("Only.Log", "x");
-    plat_given_add(path("build.log").c_str());
-    plat_given_add(path("Only.Log").c_str());
-    plat_given_add(path("gone.log").c_str());
-    make("GONE.LOG", "x");
-    // A tool upper-cases the whole name it was given, directories and all.
-    auto upper = [](std::string s) {
-        for (char& c : s)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        return s;
-    };
-    struct {
-        std::string asked;
-        const char* found;
-    } cases[] = {
-        {upper(path("build.log")), "build.log"},  // the upper-cased form of a typed name
-        {path("build.log"), "build.log"},
-        {path("Build.Log"), "BUILD.LOG"},         // no typed name: the usual lookup
-        {upper(path("Only.Log")), "Only.Log"},
-        {upper(path("gone.log")), "GONE.LOG"},    // the typed name does not exist
-    };
-    for (const auto& c : cases) EXPECT_EQ(plat_resolve(c.asked.c_str()), path(c.found)) << c.asked;
-
-    const int h = plat_open(upper(path("build.log")).c_str(), plat_open_mode::read);
-    ASSERT_GE(h, 0);
-    char buf[8] = {};
-    EXPECT_EQ(plat_read(h, buf, sizeof buf), 5);
-    EXPECT_EQ(std::string(buf), "typed");
-    plat_close(h);
-    EXPECT_TRUE(plat_exists(upper(path("build.log")).c_str()));
 }
 
 }  // namespace

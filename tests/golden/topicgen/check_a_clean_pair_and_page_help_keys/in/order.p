@@ -1,0 +1,7 @@
+prefix=ord
+hlp=ord_help
+image
+ @a__
+display
+contents at=a
+code

@@ -1,0 +1,3 @@
+$one First
+A tag without its end.
+$end
