@@ -90,8 +90,9 @@ extern std::string gen_srcname;
 // --output-dir=DIR: the outputs are DIR/NAME.ext, NAME the basename's last
 // component; empty: beside the basename.
 extern std::string gen_outdir;
-// The help lines of the options, for --help.
-constexpr int gen_noptionhelp = 8;
+// The help lines of the frame's own options, for --help (a tool adds the
+// warning options' front_warnhelp and its own).
+constexpr int gen_noptionhelp = 5;
 extern const char* const gen_optionhelp[gen_noptionhelp];
 
 // Takes the options before the basename into the settings above and

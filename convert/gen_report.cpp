@@ -19,9 +19,6 @@ const char* const gen_optionhelp[gen_noptionhelp] = {
     "  --line-prefix-map=OLD=NEW  names in those directives: OLD at the start becomes NEW",
     "  --output-dir=DIR     write the outputs into DIR",
     "  --source-name=FILE   the definition's name to show in reports and directives",
-    front_warnhelp[0],
-    front_warnhelp[1],
-    front_warnhelp[2],
 };
 
 namespace {

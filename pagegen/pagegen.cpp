@@ -8,7 +8,11 @@
 
 int main(int argc, char** argv) {
     const char* const usage[] = {pg_profile().usage};
-    front_stdargs(argc, argv, {"pagegen", pg_profile().banner, usage, gen_optionhelp, "pctools-pagedef"});
+    const char* options[gen_noptionhelp + 3];
+    int n = 0;
+    for (const char* line : gen_optionhelp) options[n++] = line;
+    for (const char* line : front_warnhelp) options[n++] = line;
+    front_stdargs(argc, argv, {"pagegen", pg_profile().banner, usage, options, "pctools-pagedef"});
     jmp_init(win_start);
     return pg_main(argc, argv);
 }
