@@ -21,8 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "iol.h"
 #include "front.h"
+#include "iol.h"
+#include "mem.h"
 
 // ---- tool profile ----------------------------------------------------------
 
@@ -141,10 +142,36 @@ void gen_close();
 [[noreturn]] void gen_error(const char* message, std::string_view note);
 [[noreturn]] void gen_error(const char* message, std::string_view note, std::int32_t noteline);
 
+// The same with a note that make() puts together (a std::string), about the
+// error's line or about noteline; when there is no memory for the note, the
+// error goes out alone.
+template <class F>
+[[noreturn]] void gen_errorwhy(const char* message, F&& make) {
+    std::string note;
+    if (!mem_try_uncounted([&] { note = make(); })) gen_error(message);
+    gen_error(message, note);
+}
+template <class F>
+[[noreturn]] void gen_errorwhy(const char* message, std::int32_t noteline, F&& make) {
+    std::string note;
+    if (!mem_try_uncounted([&] { note = make(); })) gen_error(message);
+    gen_error(message, note, noteline);
+}
+
 // An error about a word of the line that the language did not take (an
 // unknown option or command): gen_error, and when the line holds a tab, the
 // note that says where (a tab is no separator).
 [[noreturn]] void gen_worderror(const char* message, std::string_view note = {});
+
+// A warning about a line (front_warn) whose text make() puts together; when
+// there is no memory for it, a warning is still counted and shown, in a
+// fixed text.
+template <class F>
+void gen_warnwhy(std::int32_t line, F&& make) {
+    std::string text;
+    if (mem_try_uncounted([&] { text = make(); })) front_warn(line, text);
+    else front_warn(line, "a warning, which there is no memory to put in words");
+}
 
 // The report of --batch: "FILE:LINE: error: MESSAGE" (the message without
 // its "? ") and the line as the ordinary report shows it, or

@@ -56,10 +56,11 @@ struct gen_notice {
 void gen_warncheck() {
     if (!front_warnfailed()) return;
     const std::uint32_t n = front_warncount();
-    const std::string message =
-        "? " + std::to_string(n) + (n == 1 ? " warning treated as an error" : " warnings treated as errors");
+    char message[64];
+    std::snprintf(message, sizeof message, "? %lu %s", static_cast<unsigned long>(n),
+                  n == 1 ? "warning treated as an error" : "warnings treated as errors");
     if (front_batch) front_report(front_kind::error, 0, message);
-    else vid_putline(message.c_str());
+    else vid_putline(message);
     gen_abandon();
 }
 
@@ -129,9 +130,12 @@ void gen_open(int argc, char** argv) {
         if (gen_output[i] >= 0) continue;
         // Taken first: the console's own calls may change the reason.
         const bool same = errno == EEXIST;
-        const std::string reason = plat_errtext();
-        const std::string note = same ? gen_outname[i] + " is the definition itself or another output"
-                                      : "cannot create " + gen_outname[i] + ": " + reason;
+        const char* reason = plat_errtext();
+        std::string note;
+        mem_try_uncounted([&] {
+            note = same ? gen_outname[i] + " is the definition itself or another output"
+                        : "cannot create " + gen_outname[i] + ": " + reason;
+        });
         gen_fail(gen_openmsg[i], {0, note}, {});
     }
 }
@@ -174,7 +178,8 @@ void gen_worderror(const char* message, std::string_view note) {
     std::string tab;
     if (!gen_rawmode) {
         if (const char* t = std::strchr(gen_line, '\t'))
-            tab = "a tab at column " + std::to_string(t - gen_line + 1) + "; separate words with blanks";
+            mem_try_uncounted(
+                [&] { tab = "a tab at column " + std::to_string(t - gen_line + 1) + "; separate words with blanks"; });
     }
     gen_fail(message, {gen_lastline, tab}, {gen_lastline, note});
 }

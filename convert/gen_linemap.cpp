@@ -96,20 +96,20 @@ void gen_settle(gen_outmap& m) {
     gen_count(m, room, m.roomsize);
 }
 
-// "#line N NAME" and its line end, into the output; counted.
+// "#line N NAME" and its line end, into the output; counted. Nothing is
+// allocated: the name was quoted when the run began.
 void gen_directive(gen_outfile out, bool breakline, std::int64_t line, const std::string& name) {
     gen_outmap& m = gen_maps[out];
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
-    std::string text;
-    if (breakline) text += '\n';
-    text += "#line ";
-    text.append(digits, static_cast<std::size_t>(end - digits));
-    text += ' ';
-    text += name;
-    text += '\n';
-    gen_map_put(out, text.data(), text.size());
-    gen_count(m, text.data(), text.size());
+    char head[32] = "\n#line ";
+    char* end = std::to_chars(head + 7, head + sizeof head - 1, line).ptr;
+    *end++ = ' ';
+    const char* from = breakline ? head : head + 1;
+    gen_map_put(out, from, static_cast<std::size_t>(end - from));
+    gen_count(m, from, static_cast<std::size_t>(end - from));
+    gen_map_put(out, name.data(), name.size());
+    gen_count(m, name.data(), name.size());
+    gen_map_put(out, "\n", 1);
+    gen_count(m, "\n", 1);
 }
 
 }  // namespace

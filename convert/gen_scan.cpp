@@ -92,10 +92,12 @@ void gen_checkbang(const char* line) {
             std::size_t n = std::strlen(p);
             while (n > 0 && static_cast<unsigned char>(p[n - 1]) <= 0x20) --n;
             constexpr std::size_t shown = 40;
-            std::string rest(p, n > shown ? shown : n);
-            if (n > shown) rest += "...";
-            front_warn(gen_lastline, "'!' starts a comment at column " + std::to_string(p - line + 1) +
-                                         "; \"" + rest + "\" is not copied");
+            gen_warnwhy(gen_lastline, [&] {
+                std::string rest(p, n > shown ? shown : n);
+                if (n > shown) rest += "...";
+                return "'!' starts a comment at column " + std::to_string(p - line + 1) + "; \"" + rest +
+                       "\" is not copied";
+            });
             return;
         }
     }
@@ -182,14 +184,17 @@ void gen_getval(char* buf, std::uint16_t size) {
     if (str_token(&gen_cursor, buf, size) == 0) return;
     // Nothing after the command, or a quote that the line does not close.
     if (*start == '\0') {
-        std::string word;
-        if (gen_lastword < start) word.assign(gen_lastword, static_cast<std::size_t>(start - gen_lastword));
-        word = word.substr(0, word.find(' '));
-        gen_error("? Error parsing input line", word.empty() ? "a value is missing at the end of the line"
-                                                             : "'" + word + "' needs a value");
+        gen_errorwhy("? Error parsing input line", [&] {
+            std::string word;
+            if (gen_lastword < start) word.assign(gen_lastword, static_cast<std::size_t>(start - gen_lastword));
+            word = word.substr(0, word.find(' '));
+            return word.empty() ? std::string("a value is missing at the end of the line")
+                                : "'" + word + "' needs a value";
+        });
     }
-    gen_error("? Error parsing input line", "the quote at column " + std::to_string(start - gen_line + 1) +
-                                                " is not closed on this line");
+    gen_errorwhy("? Error parsing input line", [&] {
+        return "the quote at column " + std::to_string(start - gen_line + 1) + " is not closed on this line";
+    });
 }
 
 void gen_getstr(char** p) {

@@ -174,7 +174,8 @@ void pg_itemdef(const char* name) {
             char value[pg_textsize];
             gen_getval(value, sizeof value);
             const pg_mark& m = marks.at[static_cast<unsigned char>(value[0]) & 0x7F];
-            if (m.row == 0) gen_error("? Marker has not been defined", pg_markernote(value[0], k == 0));
+            if (m.row == 0)
+                gen_errorwhy("? Marker has not been defined", [&] { return pg_markernote(value[0], k == 0); });
             item->row = m.row;
             item->col = m.col;
         } else if (str_eq(word, "fld=")) {
@@ -203,7 +204,9 @@ void pg_itemdef(const char* name) {
             pg_stropt(item, pg_sub, pg_cust_subscr, 0);
             pg.subpages = true;
         } else {
-            gen_worderror("? Unrecognized option in item definition", pg_itemoptnote(word));
+            std::string note;
+            mem_try_uncounted([&] { note = pg_itemoptnote(word); });
+            gen_worderror("? Unrecognized option in item definition", note);
         }
     }
 
@@ -223,6 +226,6 @@ pg_item* pg_finditem(const char* name) {
 
 pg_item* pg_needitem(const char* name) {
     pg_item* item = pg_finditem(name);
-    if (item == nullptr) gen_error("? No such item", pg_itemnote(name));
+    if (item == nullptr) gen_errorwhy("? No such item", [&] { return pg_itemnote(name); });
     return item;
 }

@@ -74,7 +74,7 @@ void pg_dstwarnings() {
         const pg_tblitm* key = t->keyitm != nullptr ? t->keyitm : t->tblitms.front().get();
         for (const auto& ti : t->tblitms)
             if (ti.get() != key && ti->item == nullptr && ti->dstline != 0 && pg_plainname(ti->dst))
-                front_warn(ti->dstline, pg_dstwhy(*ti) + "; it stays the C expression " + ti->dst);
+                gen_warnwhy(ti->dstline, [&] { return pg_dstwhy(*ti) + "; it stays the C expression " + ti->dst; });
     }
 }
 
@@ -224,10 +224,10 @@ void pg_link() {
         if (t->tblitms.empty()) gen_error("? All tables must have at least one item");
         if (t->keyitm == nullptr) t->keyitm = t->tblitms.front().get();
         if (const pg_tblitm* ki = t->keyitm; ki->item == nullptr)
-            gen_error("? All tables must use a key item defined on the page",
-                      ki->dstline == 0 ? "its key column has no dst=, which must name an item of the page"
-                                       : "its key column's " + pg_dstwhy(*ki),
-                      ki->line);
+            gen_errorwhy("? All tables must use a key item defined on the page", ki->line, [&] {
+                return ki->dstline == 0 ? "its key column has no dst=, which must name an item of the page"
+                                        : "its key column's " + pg_dstwhy(*ki);
+            });
         pg_opt* o = pg_newopt(t->keyitm->item, pg_tbl);
         o->line = 0;  // a name of the generated code
         o->own = mem_newbuf(pg_textsize);

@@ -149,10 +149,15 @@ const char rg_commands[] =
 
 namespace {
 
-// The warning about a name, put together only when there is one.
+// The warning about a name, put together only when there is one; an index
+// or a key name is shown in the generated name it does not fit.
 [[gnu::cold, gnu::noinline]] void rg_namewarn(const char* what, std::string_view name, std::int32_t line,
                                               const char* fault) {
-    front_warn(line, std::string(what) + " name " + rg_quote(name) + fault);
+    gen_warnwhy(line, [&] {
+        std::string text = std::string(what) + " name " + rg_quote(name) + fault;
+        if (what[0] != 'f') text += std::string(rg_rec.prefix) + (what[0] == 'i' ? "_i_" : "_k_") + std::string(name);
+        return text;
+    });
 }
 
 }  // namespace
@@ -161,10 +166,7 @@ void rg_checkname(const char* what, std::string_view name, std::int32_t line, bo
     bool chars = !name.empty();
     for (std::size_t i = 0; chars && i < name.size(); ++i) chars = rg_namechar(name[i]);
     if (!member) {
-        if (!chars)
-            rg_namewarn(what, name, line,
-                        (std::string(" does not fit in a C name: ") + rg_rec.prefix + (what[0] == 'i' ? "_i_" : "_k_") +
-                         std::string(name)).c_str());
+        if (!chars) rg_namewarn(what, name, line, " does not fit in a C name: ");
         return;
     }
     if (!chars || (name[0] >= '0' && name[0] <= '9'))
@@ -225,8 +227,10 @@ void rg_deffield(std::string_view name) {
     if (rg_rec.count == INT16_MAX) gen_error("? Record too large");
     rg_rec.count = static_cast<std::int16_t>(rg_rec.count + 1);
     if (name.size() > rg_namesize - 1u)
-        gen_error("? Field name too long", "a name holds at most " + std::to_string(rg_namesize - 1) +
-                                               " characters; this one has " + std::to_string(name.size()));
+        gen_errorwhy("? Field name too long", [&] {
+            return "a name holds at most " + std::to_string(rg_namesize - 1) + " characters; this one has " +
+                   std::to_string(name.size());
+        });
     std::memcpy(f->name, name.data(), name.size());
     f->name[name.size()] = '\0';
     f->namelen = static_cast<std::uint8_t>(name.size());
@@ -236,9 +240,10 @@ void rg_deffield(std::string_view name) {
 
     char word[rg_namesize];
     if (!gen_getcmd(word, sizeof word))
-        gen_error("? Missing type definition for field",
-                  rg_quote(name) + " is taken as the name of a field, which needs typ=TYPE; "
-                  "the header section ends at the line 'indexes'");
+        gen_errorwhy("? Missing type definition for field", [&] {
+            return rg_quote(name) + " is taken as the name of a field, which needs typ=TYPE; "
+                                    "the header section ends at the line 'indexes'";
+        });
     if (!str_eq(word, "typ="))
         gen_worderror("? Illegal option for field", str_eq(word, "typ") ? "write typ= and the type, without a blank"
                                                                          : "a field is its name and typ=TYPE");
@@ -267,11 +272,12 @@ void rg_deffield(std::string_view name) {
         }
     }
     if (!found) {
-        const std::string lower = rg_lowered(value);
-        gen_error("? Illegal data type",
-                  !lower.empty() && rg_typeshape(lower)
-                      ? "types are written in lower case: " + lower
-                      : "a type is st, rs, sh, ln, fl or db with a number (st20), or ch, dt or tm");
+        gen_errorwhy("? Illegal data type", [&] {
+            const std::string lower = rg_lowered(value);
+            return !lower.empty() && rg_typeshape(lower)
+                       ? "types are written in lower case: " + lower
+                       : "a type is st, rs, sh, ln, fl or db with a number (st20), or ch, dt or tm";
+        });
     }
 
     rg_rec.used[f->type] = true;
@@ -281,23 +287,27 @@ void rg_deffield(std::string_view name) {
     rg_rec.size = static_cast<std::int16_t>(rg_rec.size + bytes);
 
     if (first != f)
-        front_warn(line, "a second field named " + rg_quote(name) + " (the first is at line " +
-                             std::to_string(first->line) + "): the generated structures cannot hold both");
+        gen_warnwhy(line, [&] {
+            return "a second field named " + rg_quote(name) + " (the first is at line " +
+                   std::to_string(first->line) + "): the generated structures cannot hold both";
+        });
     rg_checkname("field", name, line, true);
 }
 
 const rg_field* rg_findfield(const char* name) {
     if (const rg_field* f = rg_fieldnames.find(name)) return f;
-    const std::string lower = rg_lowered(name);
-    if (!lower.empty() && rg_fieldnames.find(lower) != nullptr)
-        gen_error("? No field by that name", "fields are named in lower case: " + lower);
-    gen_error("? No field by that name");
+    gen_errorwhy("? No field by that name", [&] {
+        const std::string lower = rg_lowered(name);
+        return !lower.empty() && rg_fieldnames.find(lower) != nullptr ? "fields are named in lower case: " + lower
+                                                                      : std::string();
+    });
 }
 
 const rg_index* rg_findindex(const char* name) {
     if (const rg_index* x = rg_indexnames.find(name)) return x;
-    const std::string lower = rg_lowered(name);
-    if (!lower.empty() && rg_indexnames.find(lower) != nullptr)
-        gen_error("? No index by that name", "indexes are named in lower case: " + lower);
-    gen_error("? No index by that name");
+    gen_errorwhy("? No index by that name", [&] {
+        const std::string lower = rg_lowered(name);
+        return !lower.empty() && rg_indexnames.find(lower) != nullptr ? "indexes are named in lower case: " + lower
+                                                                      : std::string();
+    });
 }

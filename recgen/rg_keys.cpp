@@ -33,8 +33,10 @@ void rg_idxsec() {
                 gen_worderror("? Illegal option in 'index' command",
                               "an index takes file=, desc=, bfac= and mksz=");
         if (first != x)
-            front_warn(line, "a second index named '" + std::string(x->name) + "' (the first is at line " +
-                                 std::to_string(first->line) + "): both have the same generated names");
+            gen_warnwhy(line, [&] {
+                return "a second index named '" + std::string(x->name) + "' (the first is at line " +
+                       std::to_string(first->line) + "): both have the same generated names";
+            });
         rg_checkname("index", x->name, line, false);
         rg_wrindex(*x);
     }
@@ -102,8 +104,10 @@ void rg_keysec() {
         k->fncline = fncline;
         k->minline = minline;
         if (first != k)
-            front_warn(line, "a second key named '" + std::string(k->name) + "' (the first is at line " +
-                                 std::to_string(first->line) + "): both have the same generated names");
+            gen_warnwhy(line, [&] {
+                return "a second key named '" + std::string(k->name) + "' (the first is at line " +
+                       std::to_string(first->line) + "): both have the same generated names";
+            });
         rg_checkname("key", k->name, line, false);
     }
     rg_wrkeys();

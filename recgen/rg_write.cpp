@@ -58,10 +58,10 @@ void rg_sizeline() {
         gen_printf(gen_hdr, "  pl_uc recsizfil[%d];\n", rg_rec.recsiz - rg_rec.size);
         gen_own(gen_hdr);
     } else if (rg_rec.recsiz < rg_rec.size) {
-        gen_error("? Actual recordsize exceeds 'recsiz=' override",
-                  "the fields take " + std::to_string(rg_rec.size) + " bytes, and recsiz= asks for " +
-                      std::to_string(rg_rec.recsiz),
-                  rg_rec.recsizline);
+        gen_errorwhy("? Actual recordsize exceeds 'recsiz=' override", rg_rec.recsizline, [] {
+            return "the fields take " + std::to_string(rg_rec.size) + " bytes, and recsiz= asks for " +
+                   std::to_string(rg_rec.recsiz);
+        });
     }
 }
 
