@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "gen.h"
 #include "gen_linemap.h"
@@ -128,15 +129,19 @@ void gen_open(int argc, char** argv) {
     for (int i = 0; i < gen_noutputs; ++i) {
         gen_output[i] = out_create(gen_outname[i].c_str());
         if (gen_output[i] >= 0) continue;
-        // Taken first: the console's own calls may change the reason.
+        // Under --batch the message says why, as for the input, and a note
+        // which file it is.
+        if (!front_batch) gen_error(gen_openmsg[i]);
         const bool same = errno == EEXIST;
         const char* reason = plat_errtext();
+        std::string message;
         std::string note;
         mem_try_uncounted([&] {
+            message = std::string(gen_openmsg[i]) + ": " + reason;
             note = same ? gen_outname[i] + " is the definition itself or another output"
-                        : "cannot create " + gen_outname[i] + ": " + reason;
+                        : "cannot create " + gen_outname[i];
         });
-        gen_fail(gen_openmsg[i], {0, note}, {});
+        gen_fail(message.empty() ? gen_openmsg[i] : message.c_str(), {0, note}, {});
     }
 }
 

@@ -30,8 +30,23 @@ constexpr int plat_cols = 80;
 constexpr int plat_rowbytes = plat_cols * 2;  // a row of two-byte cells
 constexpr int plat_screen_bytes = plat_rows * plat_rowbytes;
 
-// The in-memory text screen: 25 x 80 cells of (character, attribute).
+// The in-memory text screen: 25 x 80 cells of (character, attribute),
+// exact whenever it is asked for (what the console's scrolling deferred is
+// applied first). A pointer taken before the console writes or scrolls
+// again may show stale characters: ask again.
 std::uint8_t* plat_screen();
+
+// The console's own way into the screen, which lets it scroll in constant
+// time. The cells of one row (0-based), as far as their character bytes go
+// (the even bytes of the 160): the screen's row, or the row where a deferred
+// scroll keeps it, whose attribute bytes mean nothing. Valid until the next
+// call of plat_screen or plat_screen_lift.
+std::uint8_t* plat_screen_row(int row);
+// The character bytes of whole rows top to bottom (0-based, on the screen)
+// move up by count rows, and the rows that come in at the bottom are
+// cleared to 0; attributes stay. Deferred until the screen is asked for:
+// each row of count costs the same whatever the height.
+void plat_screen_lift(int top, int bottom, int count);
 
 // Video mode: 7 for monochrome, 3 for colour (the default).
 int plat_video_mode();
@@ -43,25 +58,25 @@ void plat_set_cursor(int row, int col);
 
 // ---- rendering of console output on standard error ----------------------
 // The console reports what it does; the layer turns it into text on stderr:
-// a line that is well-formed UTF-8 with no C1 control as that UTF-8, any
-// other as code page 437 glyphs, control bytes as their glyphs in both, LF
-// line ends. The eager wrap is not reported (a line stays one line). Output
-// is buffered in fixed buffers, never allocated: on a terminal up to the end
-// of each line, elsewhere into larger writes.
+// a line that is well-formed UTF-8 with no C1 control (U+0080-U+009F) and
+// no bidirectional or invisible format character (U+200B-U+200F,
+// U+2028-U+202E, U+2066-U+2069, U+FEFF) as that UTF-8, any other as code
+// page 437 glyphs, control bytes as their glyphs in both, LF line ends. No
+// byte rendered ever moves the cursor of a terminal or ends a line: only
+// the console's own line end does. The eager wrap is not reported (a line
+// stays one line). Output is buffered in fixed buffers, never allocated: on
+// a terminal up to the end of each line, elsewhere into larger writes.
 
-void plat_render_glyph(std::uint8_t byte);  // a byte written as a glyph
-void plat_render_glyphs(const std::uint8_t* bytes, std::size_t n);  // n of them in a row
-// Text that is no screen content (a file name in a report that editors
-// read), rendered as part of the current line: a UTF-8 name in a line that
-// is valid UTF-8 stays itself; control bytes show as their glyphs. It moves
-// no cursor of the screen.
-void plat_render_text(const char* text, std::size_t n);
-void plat_render_newline();                 // a line end (LF) moved the cursor
-void plat_render_cr();                      // carriage return (dropped before LF)
-enum class plat_motion { left, up, right };
-void plat_render_motion(plat_motion m);     // BS, VT, FF that moved the cursor
-// On a terminal a lone CR is '\r' and the motions are ESC [ D, ESC [ A and
-// ESC [ C; otherwise neither shows.
+// n bytes shown as glyphs in the current line: what the console writes on
+// the screen, and text beside it (a file name in a report that editors
+// read), which moves no cursor of the screen. A UTF-8 name in a line that is
+// valid UTF-8 stays itself; control bytes show as their glyphs.
+void plat_render(const void* bytes, std::size_t n);
+// The line's end ('\n'); a CR held back just before it is dropped.
+void plat_render_newline();
+// A carriage return: held back, and shown as its glyph unless the line's
+// end follows it (a CR LF line end of a text shows nothing but the end).
+void plat_render_cr();
 
 // Writes out everything buffered. Called before every key wait, every child
 // process and every exit (the exit paths are covered by plat_start).
@@ -187,37 +202,47 @@ int plat_remove(const char* name);  // deletes the resolved name; 0 or -1
 // written down). An output is found (plat_output_find), then started
 // (plat_output_start): a regular output is a temporary file in the
 // directory of its target, which plat_output_place puts under the target's
-// name when the run has succeeded; a device or a FIFO is opened where it is.
+// name when the run has succeeded; the caller's open file, a device or a
+// FIFO is opened where it is.
 
 struct plat_output {
     int handle = -1;
-    bool in_place = false;    // a device or a FIFO, written where it is
+    bool in_place = false;    // the caller's open file, a device or a FIFO, written where it is
+    bool by_name = false;     // in place through /proc's descriptor links: opened by the name
     bool existed = false;     // the target existed when the output was found
     plat_file_key key{};      // the target's identity, when it existed
     unsigned mode = 0;        // the target's permission bits, when it existed
     std::string path;         // the name as the run deletes it (directories found
                               // ignoring case); empty: never deleted
     std::string target;       // the file the output replaces: symbolic links
-                              // followed, directory made absolute
+                              // followed, directory made absolute; in place,
+                              // what is opened
     std::string temp;         // the temporary's name; empty while it has none
                               // (an unnamed temporary, or none at all)
 };
 
 // Finds what the name leads to and whether it may be written: 0, or -1
-// (errno set) for a directory, a missing directory, a loop of links, an
-// existing file the user may not write, a directory the user may not write
-// in (or, being sticky, may not replace or delete the file in). Nothing is
-// opened or made.
+// (errno set) for a directory, a missing directory, a loop of links, a link
+// in a sticky directory that others may write which belongs neither to the
+// user nor to the directory's owner (EACCES: the kernel's protected_symlinks
+// rule, whatever that setting is), an existing file the user may not write,
+// a directory the user may not write in (or, being sticky, may not replace
+// or delete the file in), and an append-only or immutable directory (EPERM:
+// a temporary there could never go again). A name through /proc's
+// descriptor links (/dev/stdout, /dev/fd/N, /proc/self/fd/N) and a target
+// that is no regular file are written in place and never deleted (path
+// empty). Nothing is opened or made.
 int plat_output_find(const char* name, plat_output* o);
 
-// Opens a found output: a device or a FIFO where it is (a FIFO waits for
-// its reader, as any writer does), else a new temporary beside the target,
-// with the target's permission bits when it existed (else 0666 less the
-// umask). 0, or -1 with nothing made.
+// Opens a found output: in place (a FIFO waits for its reader, as any
+// writer does; the caller's open file is truncated), else a new temporary
+// beside the target, with the target's permission bits when it existed
+// (else 0666 less the umask), after the temporaries of the same output that
+// no living run holds any more are deleted. 0, or -1 with nothing made.
 int plat_output_start(plat_output* o);
 
 // Puts a finished temporary under its target's name (rename over it) and
-// closes the handle; a device or a FIFO is only closed. 0, or -1 when the
+// closes the handle; an output in place is only closed. 0, or -1 when the
 // close or the rename failed (the temporary is then still there, by the
 // name in temp). Call with the termination signals held: temp changes.
 int plat_output_place(plat_output* o);

@@ -4,15 +4,16 @@
 //
 // Rendering rules. The glyph bytes of a line are gathered and the line is
 // judged when it ends: a line that is well-formed UTF-8 with no C1 control
-// (U+0080-U+009F) is written as that UTF-8, any other line byte by byte as
-// the code page 437 characters the PC screen shows; in both, a control byte
+// (U+0080-U+009F) and no bidirectional or invisible format character (which
+// could make a terminal show the line's text in another order, or hide a
+// part of it) is written as that UTF-8, any other line byte by byte as the
+// code page 437 characters the PC screen shows; in both, a control byte
 // shows as its glyph, so no byte taken from an input file ever reaches the
-// terminal raw. Only a line end (LF) writes '\n': the console's eager wrap
-// at column 80 writes nothing, so a line the tool wrote stays one line in a
-// log. A CR is held back: when the newline follows it is dropped (a log gets
-// plain LF lines); anything else first lets it out as '\r', but only on a
-// terminal. BS, VT and FF motions become ANSI cursor moves on a terminal and
-// nothing otherwise.
+// terminal raw, on a terminal as in a pipe. Only the console's line end
+// writes '\n': the console's eager wrap at column 80 writes nothing, so a
+// line the tool wrote stays one line in a log. A CR is held back: when the
+// line end follows it is dropped (a log gets plain LF lines); anything else
+// first lets it out as its glyph.
 //
 // Memory. Both buffers are fixed arrays, so rendering never allocates: a
 // report about running out of memory is always shown. A line longer than
@@ -20,10 +21,11 @@
 // shown as that part was (in the UTF-8 way, a byte that is no part of a
 // well-formed character still shows as its code page 437 glyph). A line is
 // also judged in parts where something must be shown before it ends (a key
-// wait, a child process, the end of the run, a cursor motion on a terminal);
-// its first part decides for the rest in the same way.
+// wait, a child process, the end of the run); its first part decides for
+// the rest in the same way.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -38,6 +40,48 @@
 namespace {
 
 std::uint8_t screen[plat_screen_bytes];
+
+// Rows the console scrolls are held as a ring while it scrolls them: a band
+// of whole rows whose character bytes live in the ring instead of the
+// screen, band row r in ring row (first + r) % rows. A scroll by one row
+// turns the ring by one row and clears the row that comes in at the bottom,
+// whatever the band's height, so listing lines costs what writing them
+// costs. The screen's own character bytes of the band are stale until
+// someone asks for the screen (plat_screen), which puts the ring's back;
+// attributes never move on a scroll, so they stay in the screen, and the
+// ring's attribute bytes mean nothing.
+struct row_ring {
+    int top = 0;   // the band's first screen row
+    int rows = 0;  // its height; 0: no band, the screen holds everything
+    int first = 0;
+    std::uint8_t cells[plat_rows][plat_rowbytes];
+};
+row_ring ring;
+
+// The character bytes of a run of cells (the even bytes) from one row of
+// cells to another, the attribute bytes of the target staying: eight bytes
+// (four cells) a step under a mask.
+constexpr std::uint64_t char_mask =
+    std::endian::native == std::endian::little ? 0x00FF00FF00FF00FFu : 0xFF00FF00FF00FF00u;
+void copy_chars(std::uint8_t* to, const std::uint8_t* from) {
+    static_assert(plat_rowbytes % 8 == 0);
+    for (int b = 0; b < plat_rowbytes; b += 8) {
+        std::uint64_t t, f;
+        std::memcpy(&f, from + b, 8);
+        std::memcpy(&t, to + b, 8);
+        t = (t & ~char_mask) | (f & char_mask);
+        std::memcpy(to + b, &t, 8);
+    }
+}
+
+// The ring's rows back into the screen; no band afterwards.
+void settle() {
+    if (ring.rows == 0) return;
+    for (int r = 0; r < ring.rows; ++r)
+        copy_chars(screen + (ring.top + r) * plat_rowbytes, ring.cells[(ring.first + r) % ring.rows]);
+    ring.rows = 0;
+}
+
 int cursor_row = plat_rows - 1;
 int cursor_col = 0;
 
@@ -159,8 +203,20 @@ void put(char c) { put(&c, 1); }
 
 void put_glyph(std::uint8_t b) { put(glyph_table[b].bytes, glyph_table[b].size); }
 
+// Whether the well-formed three bytes at p are a bidirectional or invisible
+// format character: U+200B-U+200F (zero widths, the directional marks),
+// U+2028-U+202E (line and paragraph separators, embeddings and overrides),
+// U+2066-U+2069 (isolates) or U+FEFF (zero-width no-break space).
+bool format_character(const std::uint8_t* p) {
+    const std::uint32_t cp = (static_cast<std::uint32_t>(p[0] & 0x0F) << 12) |
+                             (static_cast<std::uint32_t>(p[1] & 0x3F) << 6) | (p[2] & 0x3Fu);
+    return (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
+           (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF;
+}
+
 // The bytes of the UTF-8 character at p, of the n there are: 1 to 4 for a
-// well-formed character that is no C1 control, 0 for anything else. *cut is
+// well-formed character that is no C1 control and no format character
+// (format_character), 0 for anything else. *cut is
 // set when the bytes begin a well-formed character that n cuts short.
 std::size_t utf8_size(const std::uint8_t* p, std::size_t n, bool* cut) {
     *cut = false;
@@ -190,6 +246,7 @@ std::size_t utf8_size(const std::uint8_t* p, std::size_t n, bool* cut) {
         const std::uint8_t c = p[k];
         if (k == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) return 0;
     }
+    if (size == 3 && format_character(p)) return 0;
     return size;
 }
 
@@ -225,7 +282,16 @@ bool well_formed(const std::uint8_t* p, std::size_t n) {
 
 // The end of the printable ASCII from p[i] on (of n bytes). Such a byte is
 // its own UTF-8 and its own glyph, so a run of them goes out in one piece.
+// Eight bytes a step while none of them is below 0x20 or from 0x7F on.
 std::size_t printable_end(const std::uint8_t* p, std::size_t i, std::size_t n) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        const std::uint64_t low = (x - ones * 0x20) & ~x;
+        const std::uint64_t high = (x + ones) | x;
+        if (((low | high) & highs) != 0) break;
+    }
     while (i < n && static_cast<std::uint8_t>(p[i] - 0x20) < 0x5F) ++i;
     return i;
 }
@@ -237,13 +303,15 @@ void render_line(bool ending) {
     const std::size_t n = ready_bytes(ending);
     if (n == 0 && !ending) return;
     const std::uint8_t* p = line_buf;
+    std::size_t i = 0;
     // Most lines are nothing but printable ASCII: only what follows the run
     // a line begins with is looked at for its form.
     if (form == line_form::open && n > 0) {
-        const std::size_t i = printable_end(p, 0, n);
+        i = printable_end(p, 0, n);
         form = well_formed(p + i, n - i) ? line_form::utf8 : line_form::cp437;
+        put(reinterpret_cast<const char*>(p), i);
     }
-    for (std::size_t i = 0; i < n;) {
+    while (i < n) {
         if (const std::size_t j = printable_end(p, i, n); j > i) {
             put(reinterpret_cast<const char*>(p + i), j - i);
             i = j;
@@ -266,16 +334,60 @@ void render_line(bool ending) {
     line_len -= n;
 }
 
-// A held-back CR that is not followed by the newline.
+// Adds bytes to the line being gathered.
+void gather(const std::uint8_t* bytes, std::size_t n) {
+    while (n > 0) {
+        if (line_len == line_cap) render_line(false);
+        const std::size_t k = n < line_cap - line_len ? n : line_cap - line_len;
+        std::memcpy(line_buf + line_len, bytes, k);
+        line_len += k;
+        bytes += k;
+        n -= k;
+    }
+}
+
+// A held-back CR that the line's end did not follow: its glyph.
 void release_cr() {
     if (!cr_pending) return;
     cr_pending = false;
-    if (tty) put('\r');
+    static constexpr std::uint8_t cr = 13;
+    gather(&cr, 1);
 }
 
 }  // namespace
 
-std::uint8_t* plat_screen() { return screen; }
+std::uint8_t* plat_screen() {
+    settle();
+    return screen;
+}
+
+std::uint8_t* plat_screen_row(int row) {
+    if (const int r = row - ring.top; r >= 0 && r < ring.rows) {
+        const int i = ring.first + r;
+        return ring.cells[i < ring.rows ? i : i - ring.rows];
+    }
+    return screen + row * plat_rowbytes;
+}
+
+void plat_screen_lift(int top, int bottom, int count) {
+    const int rows = bottom - top + 1;
+    if (top < 0 || bottom >= plat_rows || rows <= 0 || count <= 0) return;
+    if (ring.rows != rows || ring.top != top) {
+        // Another band: the old one goes back, and the new one starts as the
+        // screen's rows are now.
+        settle();
+        std::memcpy(ring.cells[0], screen + top * plat_rowbytes, static_cast<std::size_t>(rows) * plat_rowbytes);
+        ring.top = top;
+        ring.rows = rows;
+        ring.first = 0;
+    }
+    if (count > rows) count = rows;
+    for (int k = 0; k < count; ++k) {
+        // The band's first row is dropped and comes back, blank, as its last.
+        std::memset(ring.cells[ring.first], 0, plat_rowbytes);
+        ring.first = ring.first + 1 < rows ? ring.first + 1 : 0;
+    }
+}
 
 int plat_video_mode() { return plat_hooks.mono ? 7 : 3; }
 
@@ -289,26 +401,13 @@ void plat_set_cursor(int row, int col) {
     cursor_col = col;
 }
 
-void plat_render_glyph(std::uint8_t byte) { plat_render_glyphs(&byte, 1); }
-
 // Text beside the screen goes into the same line as the glyphs, so that it is
 // shown by the same rule: a line that is valid UTF-8 as it is, any other
 // line byte by byte as code page 437.
-void plat_render_text(const char* text, std::size_t n) {
-    plat_render_glyphs(reinterpret_cast<const std::uint8_t*>(text), n);
-}
-
-void plat_render_glyphs(const std::uint8_t* bytes, std::size_t n) {
+void plat_render(const void* glyphs, std::size_t n) {
     if (n == 0) return;
     release_cr();
-    while (n > 0) {
-        if (line_len == line_cap) render_line(false);
-        const std::size_t k = n < line_cap - line_len ? n : line_cap - line_len;
-        std::memcpy(line_buf + line_len, bytes, k);
-        line_len += k;
-        bytes += k;
-        n -= k;
-    }
+    gather(static_cast<const std::uint8_t*>(glyphs), n);
 }
 
 void plat_render_newline() {
@@ -323,40 +422,20 @@ void plat_render_newline() {
 }
 
 void plat_render_cr() {
-    // Off a terminal a CR never shows, so there is nothing to hold back and
-    // the line goes on.
-    if (!tty) return;
-    render_line(true);
     release_cr();
     cr_pending = true;
 }
 
-void plat_render_motion(plat_motion m) {
-    if (!tty) return;
-    render_line(true);
-    release_cr();
-    switch (m) {
-    case plat_motion::left: put("\x1b[D", 3); break;
-    case plat_motion::up: put("\x1b[A", 3); break;
-    case plat_motion::right: put("\x1b[C", 3); break;
-    }
-}
-
 void plat_flush() {
     // Someone is about to look (a key wait, a child, the end): the line so
-    // far shows, and a CR that has waited for a newline in vain must move
-    // the terminal cursor now.
+    // far shows. A held CR waits on: it shows nothing yet either way.
     render_line(true);
-    release_cr();
     drain();
 }
 
 void plat_render_settle() { render_line(true); }
 
-void plat_render_set_tty(bool t) {
-    tty = t;
-    if (!tty) cr_pending = false;
-}
+void plat_render_set_tty(bool t) { tty = t; }
 
 std::uint8_t plat_cp437_from_unicode(std::uint32_t code_point) {
     for (int b = 0x80; b < 0x100; ++b)
@@ -366,6 +445,7 @@ std::uint8_t plat_cp437_from_unicode(std::uint32_t code_point) {
 
 void plat_screen_reset() {
     std::memset(screen, 0, sizeof screen);
+    ring.rows = 0;
     cursor_row = plat_rows - 1;
     cursor_col = 0;
     line_len = 0;

@@ -201,16 +201,16 @@ const std::string& front_name() { return front_shown; }
 
 // ---- report lines ------------------------------------------------------------------
 
-void front_say(std::string_view text) { plat_render_text(text.data(), text.size()); }
+void front_say(std::string_view text) { plat_render(text.data(), text.size()); }
 
 void front_sayglyphs(const void* bytes, std::size_t n) {
-    plat_render_glyphs(static_cast<const std::uint8_t*>(bytes), n);
+    plat_render(bytes, n);
 }
 
 void front_saynum(std::int64_t n) {
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    plat_render_text(digits, static_cast<std::size_t>(end - digits));
+    plat_render(digits, static_cast<std::size_t>(end - digits));
 }
 
 void front_endline() { plat_render_newline(); }

@@ -7,31 +7,48 @@
 // - out_create makes an output. A regular output (a new name, a regular
 //   file, or a symbolic link to either, dangling or not) is written to a
 //   temporary file in the directory of its target: unnamed where the file
-//   system has unnamed files, so that even a run killed by SIGKILL leaves
-//   nothing, else under a hidden name (".NAME.PID.N"). The target is what
-//   the name leads to, symbolic links followed: the link stays, its target is
-//   replaced. A regenerated file keeps its permission bits; a new one gets
-//   0666 less the umask.
-// - Refused (-1, nothing made, nothing deleted): a directory, a missing
-//   directory, a loop of links, an existing file the user may not write, a
-//   directory the user may not write in (or, sticky, may not replace the
-//   file in), and a name that leads to the same file as an input
-//   (out_input) or as an earlier output of the run.
-// - A device or a FIFO (named directly or through a link) is opened where it
-//   is (a FIFO waits for its reader) and written in place; it is never
-//   deleted.
+//   system has unnamed files, named only for the moment of the commit, else
+//   under a hidden name from the start. A temporary's name is short and of
+//   a fixed length (".pctools-HHHHHHHH-S.tmp"), so that any name a
+//   directory can hold may be an output, and the run holds a lock on it
+//   while it lives; before a run writes an output it deletes the
+//   temporaries of that output no living run holds (what a run killed by
+//   SIGKILL, or by a signal the tools do not catch, left). The target is
+//   what the name leads to, symbolic links followed: the link stays, its
+//   target is replaced. A regenerated file keeps its permission bits; a
+//   new one gets 0666 less the umask.
+// - A link is only followed where the kernel's protected_symlinks rule
+//   would follow it, whatever that setting is: in a sticky directory that
+//   others may write, only a link of the user's own or of the directory's
+//   owner. So no link another user planted in a shared directory can turn
+//   an output against a file of the user's (EACCES).
+// - Refused (-1, nothing made, nothing deleted; errno tells why): a
+//   directory, a missing directory, a name that cannot be looked up (too
+//   long, say), a loop of links, a link the rule above does not follow, an
+//   existing file the user may not write, a directory the user may not write
+//   in (or, sticky, may not replace the file in), an append-only or
+//   immutable directory (where a temporary could never go again), and a
+//   name that leads to the same file as an input (out_input) or as an
+//   earlier output of the run.
+// - The caller's open file (a name through /proc's descriptor links, as
+//   /dev/stdout, /dev/fd/N and /proc/self/fd/N are: a pipe, or a file the
+//   shell opened) is opened again by its name and truncated; a device or a
+//   FIFO (named directly or through a link) is opened where it is (a FIFO
+//   waits for its reader). Either is written in place, never replaced and
+//   never deleted, nor the link that leads to it, also when the run fails.
 // - out_write (or out_extend) puts bytes into an output, which writes them
 //   out in 64 KiB blocks.
 // - out_commit writes out what waits and puts every output under its name,
 //   all in one step that no termination signal splits. Only then does a name
 //   hold the new text: at no moment does a name hold a part of it.
 // - out_abandon is the end of a failed run: the temporaries go, then every
-//   output name of the run (a symbolic link itself, not its target; never a
-//   device or a FIFO named directly), then the tracked names, so that a
-//   failed run leaves none of its outputs. jmp_abort does it first, before
-//   any signal action is put back. A termination signal (SIGTERM, SIGHUP,
+//   output name of the run (a symbolic link itself, not its target; never
+//   an output written in place), then the tracked names, so that a failed
+//   run leaves none of its outputs. jmp_abort does it first, before any
+//   signal action is put back. A termination signal (SIGTERM, SIGHUP,
 //   SIGQUIT, and SIGINT where it is not the break key) does the same before
-//   the tool dies by it; SIGKILL leaves every name as it was. Abandoning
+//   the tool dies by it; SIGKILL leaves every name as it was, and at most a
+//   complete temporary that the next run of the output deletes. Abandoning
 //   allocates nothing, so that it always works, also out of memory.
 #pragma once
 

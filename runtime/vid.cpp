@@ -24,7 +24,7 @@ constexpr int row_bytes = plat_rowbytes;
 
 }  // namespace
 
-std::uint8_t* vid_screen = nullptr;
+vid_cells vid_screen;
 std::uint16_t vid_colour = 0;
 std::uint16_t vid_rowbytes = row_bytes;
 std::int16_t vid_top = 0;
@@ -47,12 +47,10 @@ namespace {
 // instead of writing outside the buffer.
 bool on_screen(long offset) { return offset >= 0 && offset < plat_screen_bytes; }
 
+// The console writes character bytes through the layer's rows, which may be
+// where a deferred scroll keeps them (plat_screen_row).
 void put_char_byte(long offset, std::uint8_t c) {
-    if (vid_screen != nullptr && on_screen(offset)) vid_screen[offset] = c;
-}
-
-std::uint8_t char_byte(long offset) {
-    return (vid_screen != nullptr && on_screen(offset)) ? vid_screen[offset] : 0;
+    if (vid_screen.attached() && on_screen(offset)) plat_screen_row(static_cast<int>(offset / row_bytes))[offset % row_bytes] = c;
 }
 
 // The character bytes of eight bytes of cells (a cell is character then
@@ -61,10 +59,9 @@ constexpr std::uint64_t char_mask =
     std::endian::native == std::endian::little ? 0x00FF00FF00FF00FFu : 0xFF00FF00FF00FF00u;
 
 // Character bytes of a run of cells; the attribute bytes in between stay.
-// Eight bytes (four cells) a step under the mask, as a line scrolls for
-// every line a tool lists. from lies after to (rows move up), and the bytes
-// are taken in ascending order, so runs that overlap by whole rows move
-// correctly too.
+// Eight bytes (four cells) a step under the mask. from lies after to (rows
+// move up), and the bytes are taken in ascending order, so runs that
+// overlap by whole rows move correctly too.
 void copy_chars(std::uint8_t* to, const std::uint8_t* from, long bytes) {
     long b = 0;
     for (; b + 8 <= bytes; b += 8) {
@@ -97,12 +94,20 @@ void put_chars(std::uint8_t* cell, const std::uint8_t* chars, std::size_t n) {
 // The bytes the console acts on instead of showing them.
 constexpr bool is_control(std::uint8_t c) { return c == 8 || c == 10 || c == 11 || c == 12 || c == 13; }
 
-// Whether a byte of a text is a plain glyph: not its NUL, not a control byte.
-constexpr std::array<bool, 256> plain = [] {
-    std::array<bool, 256> t{};
-    for (int b = 1; b < 256; ++b) t[static_cast<std::size_t>(b)] = !is_control(static_cast<std::uint8_t>(b));
-    return t;
-}();
+// The end of the plain glyphs (no control byte) among the n bytes at p, none
+// of them a NUL. Eight bytes a step while none of them is below 14, which
+// holds every control byte; a step that has one goes byte by byte.
+std::size_t plain_end(const std::uint8_t* p, std::size_t n) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + k, 8);
+        if (((x - ones * 14) & ~x & highs) != 0) break;
+    }
+    while (k < n && !is_control(p[k])) ++k;
+    return k;
+}
 
 void call(jmp_fn hook) {
     if (hook != nullptr) hook();
@@ -136,6 +141,8 @@ void step_past_glyph() {
 }
 
 }  // namespace
+
+vid_cells::operator std::uint8_t*() const { return screen_ != nullptr ? plat_screen() : nullptr; }
 
 void vid_init() {
     const int mode = plat_video_mode();
@@ -196,32 +203,38 @@ void vid_goto(std::int16_t row, std::int16_t col) {
     plat_set_cursor(vid_top + vid_row, vid_left + vid_col);
 }
 
+// The screen acts on the five control bytes; the transcript shows each of
+// them as its glyph, so that no byte of a text, which may come from an
+// input (a log line, a file name), ever moves the cursor of a terminal or
+// ends a line there: only the console's own line end (vid_nl) does. A CR is
+// held back by the renderer, and dropped when that line end follows it.
 void vid_out(std::uint16_t c) {
+    const auto byte = static_cast<std::uint8_t>(c);
     switch (c) {
     case 8:  // BS: one column left, never onto the line above, nothing erased
         if (vid_col > 0) {
             --vid_col;
             offset_add(-2);
-            plat_render_motion(plat_motion::left);
         }
+        plat_render(&byte, 1);
         return;
     case 10:  // LF
         next_row();
-        plat_render_newline();
+        plat_render(&byte, 1);
         return;
     case 11:  // VT: one row up, not past the first
         if (vid_row > 0) {
             --vid_row;
             offset_add(-row_bytes);
-            plat_render_motion(plat_motion::up);
         }
+        plat_render(&byte, 1);
         return;
     case 12:  // FF: one column right, not past the last
         if (vid_col < vid_lastcol) {
             ++vid_col;
             offset_add(2);
-            plat_render_motion(plat_motion::right);
         }
+        plat_render(&byte, 1);
         return;
     case 13:  // CR
         offset_add(-2 * vid_col);
@@ -232,12 +245,12 @@ void vid_out(std::uint16_t c) {
         break;
     }
     // Every other byte is a glyph, TAB and BEL included.
-    const auto glyph = static_cast<std::uint8_t>(c);
+    const std::uint8_t glyph = byte;
     const bool guarded = vid_top + vid_row == vid_grow && vid_left + vid_col == vid_gcol;
     if (guarded) call(vid_gbefore);
     put_char_byte(vid_offset, glyph);
     if (guarded) call(vid_gafter);
-    plat_render_glyph(glyph);
+    plat_render(&glyph, 1);
     step_past_glyph();
 }
 
@@ -248,28 +261,27 @@ void vid_putc(std::uint16_t c) {
 
 namespace {
 
-// Writes the plain glyphs at p (none of them a control byte) that fit on
-// the cursor's row, all at once, exactly as vid_out would one by one; the
-// guarded cell is left to vid_out. The number of bytes written; 0 when the
-// first byte has to go through vid_out.
-std::size_t put_run(const std::uint8_t* p) {
+// Writes the plain glyphs that begin the n bytes at p (no NUL among them)
+// and fit on the cursor's row, all at once, exactly as vid_out would one by
+// one; the guarded cell is left to vid_out. The number of bytes written; 0
+// when the first byte has to go through vid_out.
+std::size_t put_run(const std::uint8_t* p, std::size_t n) {
     if (vid_col < 0 || vid_col > vid_lastcol) return 0;  // a window set without checks
     std::size_t room = static_cast<std::size_t>(vid_lastcol - vid_col) + 1;
     if (vid_top + vid_row == vid_grow && vid_gcol >= vid_left + vid_col) {
         const auto to_guard = static_cast<std::size_t>(vid_gcol - (vid_left + vid_col));
         if (to_guard < room) room = to_guard;
     }
-    std::size_t k = 0;
-    while (k < room && plain[p[k]]) ++k;
+    const std::size_t k = plain_end(p, room < n ? room : n);
     if (k == 0) return 0;
     const long first = vid_offset;
     const long last = first + 2 * static_cast<long>(k - 1);
-    if (vid_screen != nullptr && on_screen(first) && on_screen(last)) {
-        put_chars(vid_screen + first, p, k);
+    if (vid_screen.attached() && on_screen(first) && on_screen(last) && first / row_bytes == last / row_bytes) {
+        put_chars(plat_screen_row(static_cast<int>(first / row_bytes)) + first % row_bytes, p, k);
     } else {
         for (std::size_t j = 0; j < k; ++j) put_char_byte(first + 2 * static_cast<long>(j), p[j]);
     }
-    plat_render_glyphs(p, k);
+    plat_render(p, k);
     // Every glyph but the last stepped one column right; the last one steps
     // like any glyph, wrapping when it went into the last column.
     vid_col = static_cast<std::int16_t>(vid_col + static_cast<std::int16_t>(k - 1));
@@ -283,8 +295,9 @@ std::size_t put_run(const std::uint8_t* p) {
 void vid_puts(const char* text) {
     if (text != nullptr) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(text);
-        while (*p != 0) {
-            const std::size_t k = is_control(*p) ? 0 : put_run(p);
+        const auto* const end = p + std::strlen(text);
+        while (p < end) {
+            const std::size_t k = is_control(*p) ? 0 : put_run(p, static_cast<std::size_t>(end - p));
             if (k > 0) {
                 p += k;
             } else {
@@ -296,9 +309,13 @@ void vid_puts(const char* text) {
     vid_curupd();
 }
 
+// CR and LF on the screen, and the line's end in the transcript.
 void vid_nl() {
-    vid_putc(13);
-    vid_putc(10);
+    offset_add(-2 * vid_col);
+    vid_col = 0;
+    next_row();
+    plat_render_newline();
+    vid_curupd();
 }
 
 void vid_putline(const char* text) {
@@ -331,36 +348,43 @@ void vid_scroll(std::int16_t top, std::int16_t bottom, std::int16_t left, std::i
                          vid_gcol <= abs_right;
     if (guarded) call(vid_gbefore);
     const long last = first + static_cast<long>(rows - 1) * row_bytes + span - 1;
-    if (vid_screen != nullptr && span > 0 && on_screen(first) && on_screen(last)) {
-        // The usual case, the whole rectangle on the screen: no check per byte.
-        std::uint8_t* base = vid_screen + first;
-        // A count of 0 copies every row onto itself: nothing to move. Rows
-        // of the whole screen width lie end to end: one move for all.
-        const long shift = static_cast<long>(n) * row_bytes;
-        if (n > 0 && span == row_bytes) {
-            copy_chars(base, base + shift, static_cast<long>(rows - n) * row_bytes);
-        } else {
-            for (int r = 0; n > 0 && r < rows - n; ++r) {
-                std::uint8_t* to = base + static_cast<long>(r) * row_bytes;
-                copy_chars(to, to + shift, span);
-            }
-        }
-        if (span == row_bytes) {
-            clear_chars(base + static_cast<long>(rows - n) * row_bytes, shift);
-        } else {
-            for (int r = rows - n; r < rows; ++r) clear_chars(base + static_cast<long>(r) * row_bytes, span);
-        }
+    if (!vid_screen.attached() || span <= 0) {
         if (guarded) call(vid_gafter);
         return;
     }
+    if (abs_left == 0 && span == row_bytes && on_screen(first) && on_screen(last)) {
+        // Whole rows, as every line end on a window's last row scrolls them:
+        // the layer turns its ring, in the same time for any height. A count
+        // of 0 moves nothing.
+        plat_screen_lift(abs_top, abs_bottom, n);
+        if (guarded) call(vid_gafter);
+        return;
+    }
+    std::uint8_t* const screen = vid_screen;  // the deferred rows applied
+    if (on_screen(first) && on_screen(last)) {
+        // The whole rectangle on the screen: no check per byte.
+        std::uint8_t* base = screen + first;
+        const long shift = static_cast<long>(n) * row_bytes;
+        for (int r = 0; n > 0 && r < rows - n; ++r) {
+            std::uint8_t* to = base + static_cast<long>(r) * row_bytes;
+            copy_chars(to, to + shift, span);
+        }
+        for (int r = rows - n; r < rows; ++r) clear_chars(base + static_cast<long>(r) * row_bytes, span);
+        if (guarded) call(vid_gafter);
+        return;
+    }
+    const auto char_byte = [screen](long offset) -> std::uint8_t { return on_screen(offset) ? screen[offset] : 0; };
+    const auto put_byte = [screen](long offset, std::uint8_t c) {
+        if (on_screen(offset)) screen[offset] = c;
+    };
     for (int r = 0; r < rows - n; ++r) {
         const long to = first + static_cast<long>(r) * row_bytes;
         const long from = to + static_cast<long>(n) * row_bytes;
-        for (int b = 0; b < span; b += 2) put_char_byte(to + b, char_byte(from + b));
+        for (int b = 0; b < span; b += 2) put_byte(to + b, char_byte(from + b));
     }
     for (int r = rows - n; r < rows; ++r) {
         const long to = first + static_cast<long>(r) * row_bytes;
-        for (int b = 0; b < span; b += 2) put_char_byte(to + b, 0);
+        for (int b = 0; b < span; b += 2) put_byte(to + b, 0);
     }
     if (guarded) call(vid_gafter);
 }

@@ -7,7 +7,25 @@
 
 #include "jmp.h"
 
-extern std::uint8_t* vid_screen;
+// The text screen's cells as code outside the console reaches them (the
+// windows, tests, the guarded cell's hooks): null before vid_init. The
+// console scrolls lazily (plat_screen_lift), so the pointer is handed out by
+// this handle, which applies what was deferred each time it is taken: the
+// cells it leads to are exact until the console writes or scrolls again.
+class vid_cells {
+public:
+    operator std::uint8_t*() const;
+    vid_cells& operator=(std::uint8_t* screen) {
+        screen_ = screen;
+        return *this;
+    }
+    // Whether vid_init has given the console a screen; applies nothing.
+    bool attached() const { return screen_ != nullptr; }
+
+private:
+    std::uint8_t* screen_ = nullptr;
+};
+extern vid_cells vid_screen;
 extern std::uint16_t vid_colour;
 extern std::uint16_t vid_rowbytes;
 extern std::int16_t vid_top;

@@ -220,8 +220,9 @@ void tg_open(int argc, char** argv) {
     out_input(tg_input.handle);
     tg_output = out_create(tg_outname.c_str());
     if (tg_output < 0) {
+        const char* reason = plat_errtext();
         iol_close(&tg_input);
-        tg_fail("Error opening output file");
+        tg_fail("Error opening output file", reason);
     }
 }
 

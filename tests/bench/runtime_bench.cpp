@@ -24,6 +24,15 @@ void vid_puts_lines(benchmark::State& state) {
 }
 BENCHMARK(vid_puts_lines);
 
+// Lines as diagsift lists them (vid_putline), each scrolling the screen.
+void vid_putline_lines(benchmark::State& state) {
+    const std::string line = "Error CUSTPAGE.C 140: Undefined symbol 'cust_key' in function cust_find";
+    for (auto _ : state) vid_putline(line.c_str());
+    plat_flush();
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(vid_putline_lines);
+
 // One scroll of the whole 25-row screen, as every line end on the last row
 // does.
 void vid_scroll_screen(benchmark::State& state) {

@@ -371,7 +371,8 @@ TEST_F(frame, recgen_profile) {
 // ---- output failures ---------------------------------------------------------------
 
 // An output that is a link to a full device: the failure shows when the
-// buffered text is written at the close. Every output goes, the link too.
+// buffered text is written at the close. Every other output goes; the link
+// to the device stays, as it is written in place and never deleted.
 TEST_F(frame, failed_close_of_an_output_deletes_all_of_them) {
     input("only line\n");
     fs::create_symlink("/dev/full", dir / "t.di");
@@ -386,7 +387,7 @@ TEST_F(frame, failed_close_of_an_output_deletes_all_of_them) {
         },
         ExitedWithCode(1),
         Eq(recgen_banner + report("? Error writing output file", 1, "only line")));
-    EXPECT_EQ(left(), std::set<std::string>{"t.d"});
+    EXPECT_EQ(left(), (std::set<std::string>{"t.d", "t.di"}));
 }
 
 TEST_F(frame, failed_write_is_reported_at_once) {
@@ -401,7 +402,7 @@ TEST_F(frame, failed_write_is_reported_at_once) {
             std::fputs("not reached\n", stderr);
         },
         ExitedWithCode(1), Eq(recgen_banner + "? Error writing output file\n"));
-    EXPECT_EQ(left(), std::set<std::string>{"t.d"});
+    EXPECT_EQ(left(), (std::set<std::string>{"t.d", "t.dx"})) << "the link to the device stays";
 }
 
 // ---- logical lines -----------------------------------------------------------------

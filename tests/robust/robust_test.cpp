@@ -598,14 +598,18 @@ const int ending_signals[] = {SIGTERM, SIGHUP, SIGQUIT};
 
 // The signals a run may get from outside: the termination signals, which
 // end it after it has deleted what a failed run must not leave; SIGKILL,
-// which nothing can catch; and SIGINT, the break key, which only ends a run
-// where it is no break key (before the run takes it over), and then as a
-// termination signal.
-const int any_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGKILL, SIGINT};
+// which nothing can catch, and SIGUSR1, which the tools do not catch, so
+// that it ends them as SIGKILL does; and SIGINT, the break key, which only
+// ends a run where it is no break key (before the run takes it over), and
+// then as a termination signal.
+const int any_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGKILL, SIGINT, SIGUSR1};
 
-// A temporary an output is written to, when it has a name: ".NAME.PID.N".
-bool is_temporary_of(const std::string& file, const std::string& output) {
-    return file.rfind("." + output + ".", 0) == 0;
+bool uncaught(int sig) { return sig == SIGKILL || sig == SIGUSR1; }
+
+// A temporary an output is written to, when it has a name:
+// ".pctools-HHHHHHHH-S.tmp".
+bool is_temporary(const std::string& file) {
+    return file.size() == 23 && file.rfind(".pctools-", 0) == 0 && file.compare(19, 4, ".tmp") == 0;
 }
 
 TEST(robust, recgen_killed_at_any_moment_leaves_each_output_old_or_new_never_a_part) {
@@ -646,7 +650,7 @@ TEST(robust, recgen_killed_at_any_moment_leaves_each_output_old_or_new_never_a_p
 
     std::mt19937 rng(seed_or(20261222u));
     const long long span = std::chrono::duration_cast<std::chrono::microseconds>(took).count() * 3 / 2 + 1;
-    int none_left = 0, all_left = 0, finished = 0, killed = 0, mixed = 0;
+    int none_left = 0, all_left = 0, finished = 0, killed = 0, mixed = 0, temporaries = 0;
     // One run killed after wait_us microseconds.
     auto kill_one = [&](std::size_t i, long long wait_us) {
         const int sig = any_signals[i % std::size(any_signals)];
@@ -673,17 +677,26 @@ TEST(robust, recgen_killed_at_any_moment_leaves_each_output_old_or_new_never_a_p
                 else ADD_FAILURE() << name << " holds " << bytes.size() << " bytes, neither its old text nor its new";
                 continue;
             }
-            // Only SIGKILL in the middle of the commit leaves a temporary,
-            // and only a complete one.
-            bool known = false;
-            for (const char* o : outputs)
-                if (is_temporary_of(name, o)) {
-                    known = true;
-                    EXPECT_EQ(sig, SIGKILL) << "temporary " << name << " left";
-                    EXPECT_EQ(bytes, complete.at(o)) << "temporary " << name << " is not complete";
-                }
-            if (!known) ADD_FAILURE() << "a file that is no output: " << name;
+            // Only a signal that nothing catches, in the middle of the
+            // commit, leaves a temporary, and only a complete one.
+            if (is_temporary(name)) {
+                ++temporaries;
+                EXPECT_TRUE(uncaught(sig)) << "temporary " << name << " left";
+                bool whole = false;
+                for (const char* o : outputs) whole = whole || bytes == complete.at(o);
+                EXPECT_TRUE(whole) << "temporary " << name << " is not complete";
+            } else {
+                ADD_FAILURE() << "a file that is no output: " << name;
+            }
         }
+        // Whatever this run left, the next run of the same outputs succeeds
+        // and leaves nothing but them: it deletes the temporaries no living
+        // run holds.
+        const auto check_next_run = [&] {
+            const test_support::tool_result next = test_support::run_tool(spec_in(root, def, false), run_seconds);
+            EXPECT_TRUE(next.exited && next.status == 0) << "the next run failed";
+            EXPECT_TRUE(tree(root / "work") == complete) << "the next run left more or less than its outputs";
+        };
         if (r.exited) {
             // The signal came too late, or it was the break key: a complete run.
             EXPECT_EQ(r.status, 0);
@@ -692,11 +705,12 @@ TEST(robust, recgen_killed_at_any_moment_leaves_each_output_old_or_new_never_a_p
             return;
         }
         EXPECT_EQ(r.signal, sig) << "ended by another signal than the one it got";
-        if (sig == SIGKILL) {
+        if (uncaught(sig)) {
             // Nothing could be deleted: each name is its old or its new file.
             ++killed;
-            for (const char* o : outputs) EXPECT_EQ(left.count(o), 1u) << o << " is gone after SIGKILL";
+            for (const char* o : outputs) EXPECT_EQ(left.count(o), 1u) << o << " is gone after " << strsignal(sig);
             if (any_old && any_new) ++mixed;
+            check_next_run();
             return;
         }
         // A termination signal (or the break key where it is none) deletes
@@ -729,6 +743,7 @@ TEST(robust, recgen_killed_at_any_moment_leaves_each_output_old_or_new_never_a_p
     RecordProperty("finished", finished);
     RecordProperty("killed", killed);
     RecordProperty("killed_mid_commit", mixed);
+    RecordProperty("temporaries_left", temporaries);
 }
 
 TEST(robust, recgen_killed_at_the_key_wait_leaves_no_output_and_the_terminal_as_it_was) {

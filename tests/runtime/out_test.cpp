@@ -16,7 +16,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -176,7 +178,7 @@ TEST_F(Outputs, ADeviceOrAFifoIsWrittenInPlaceAndNeverDeleted) {
     ASSERT_GE(create("null.hlp"), 0);
     out_abandon();
     EXPECT_TRUE(fs::exists("/dev/null"));
-    EXPECT_FALSE(there("null.hlp")) << "a link to a device is a name like any other";
+    EXPECT_TRUE(there("null.hlp")) << "nor is a link to a device, which is written in place";
 
     // A FIFO waits for its reader, here a child that opens it a moment later.
     ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
@@ -386,7 +388,7 @@ TEST_F(Outputs, HiddenTemporariesAreRenamedOrDeleted) {
     plat_test_named_temporaries(true);
     auto hidden = [&] {
         int n = 0;
-        for (const std::string& e : entries()) n += e.rfind(".out.dh.", 0) == 0 ? 1 : 0;
+        for (const std::string& e : entries()) n += e.rfind(".pctools-", 0) == 0 ? 1 : 0;
         return n;
     };
     int h = create("out.dh");
@@ -474,6 +476,201 @@ TEST_F(Outputs, AWritePastTheFileSizeLimitFails) {
         ::_exit(there("big") ? 8 : 0);
     });
     EXPECT_EQ(status, 0) << "128 + " << SIGXFSZ << " is death by SIGXFSZ";
+}
+
+// The caller's open files, reached through /proc's descriptor links (as
+// /dev/stdout is), are written where they are: a pipe gets the text, a file
+// is truncated and written, and neither the file nor a link to it is ever
+// deleted, also when the run fails.
+TEST_F(Outputs, ACallersOpenFileIsWrittenInPlaceAndNeverDeleted) {
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    make("log.txt", "the caller's old text");
+    const int file = ::open(path("log.txt").c_str(), O_WRONLY);
+    ASSERT_GE(file, 0);
+    const std::string to_pipe = "/proc/self/fd/" + std::to_string(pipe_fds[1]);
+    const std::string to_file = "/dev/fd/" + std::to_string(file);
+    ASSERT_EQ(::symlink(to_pipe.c_str(), path("out.hlp").c_str()), 0);
+
+    const int p = out_create(to_pipe.c_str());
+    const int f = out_create(to_file.c_str());
+    ASSERT_GE(p, 0) << std::strerror(errno);
+    ASSERT_GE(f, 0) << std::strerror(errno);
+    EXPECT_EQ(create("out.hlp"), -1) << "the same pipe twice";
+    ASSERT_TRUE(put(p, "through the pipe"));
+    ASSERT_TRUE(put(f, "new"));
+    ASSERT_TRUE(out_commit());
+    ::close(pipe_fds[1]);
+    char got[64] = {};
+    EXPECT_EQ(::read(pipe_fds[0], got, sizeof got - 1), 16);
+    EXPECT_EQ(std::string(got), "through the pipe");
+    ::close(pipe_fds[0]);
+    EXPECT_EQ(read("log.txt"), "new");
+
+    // A failed run: the file keeps what the run wrote, the link stays.
+    ASSERT_GE(out_create(to_file.c_str()), 0);
+    ASSERT_TRUE(put(out_create(path("new.dh").c_str()), "x"));
+    out_abandon();
+    EXPECT_EQ(entries(), (std::set<std::string>{"log.txt", "out.hlp"}));
+    EXPECT_EQ(read("log.txt"), "");
+    ::close(file);
+
+    // A descriptor that is not open is no output.
+    EXPECT_EQ(out_create("/proc/self/fd/987"), -1);
+}
+
+// A link is followed as the kernel's protected_symlinks rule lets it be,
+// whatever that setting is: in a sticky directory that others may write,
+// only a link of the user's own or of the directory's owner. A link that
+// may not be followed refuses the output (EACCES) and changes nothing.
+TEST_F(Outputs, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
+    const bool root = ::geteuid() == 0;
+    make("victim/secret", "secret");
+    fs::create_directories(dir_ / "victim/sub");
+    struct {
+        const char* dir;
+        mode_t mode;
+        bool dir_nobodys;    // the directory belongs to another user
+        bool link_nobodys;   // so does the link
+        const char* name;    // the output, through the link "in"
+        bool followed;
+    } cases[] = {
+        {"shared", 01777, false, true, "in", false},      // someone else's link in /tmp
+        {"shared2", 01777, false, true, "in/secret", false},  // also a link to a directory
+        {"mine", 01777, false, false, "in", true},        // the user's own link
+        {"owners", 01777, true, true, "in", true},        // the directory owner's
+        {"notsticky", 0777, false, true, "in", true},     // anyone may replace it anyway
+        {"groupwrite", 01775, false, true, "in", true},   // sticky, others may not write
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
+        const bool other = c.dir_nobodys || c.link_nobodys;
+        if (other && !root) {
+            std::printf("skipped: %s needs a link of another user (run as root)\n", c.dir);
+            continue;
+        }
+        fs::create_directories(dir_ / c.dir);
+        const std::string link = path(std::string(c.dir) + "/in");
+        const std::string to = std::string(c.name) == "in" ? path("victim/secret") : path("victim");
+        ASSERT_EQ(::symlink(to.c_str(), link.c_str()), 0);
+        if (c.link_nobodys) {
+            ASSERT_EQ(::lchown(link.c_str(), nobody, nobody), 0);
+        }
+        if (c.dir_nobodys) {
+            ASSERT_EQ(::chown(path(c.dir).c_str(), nobody, nobody), 0);
+        }
+        ::chmod(path(c.dir).c_str(), c.mode);
+        const std::string name = path(std::string(c.dir) + "/" + c.name);
+        errno = 0;
+        const int o = out_create(name.c_str());
+        if (!c.followed) {
+            EXPECT_EQ(o, -1);
+            EXPECT_EQ(errno, EACCES);
+            continue;
+        }
+        ASSERT_GE(o, 0) << std::strerror(errno);
+        ASSERT_TRUE(put(o, "replaced"));
+        ASSERT_TRUE(out_commit());
+        EXPECT_EQ(read("victim/secret"), "replaced");
+        EXPECT_TRUE(fs::is_symlink(link)) << "the link stays";
+        make("victim/secret", "secret");
+    }
+    EXPECT_EQ(read("victim/secret"), "secret");
+    EXPECT_EQ(out_listed(), 0u);
+}
+
+// A run killed where nothing can clean up (SIGKILL, or a signal the tools
+// do not catch) may leave its temporary; the next run of the same output
+// deletes it before it writes, and never one that a living run holds.
+TEST_F(Outputs, TheNextRunDeletesTheTemporariesOfAKilledRun) {
+    plat_test_named_temporaries(true);  // a temporary with a name from the start
+    make("out.dh", "old text");
+    auto temporaries = [&] {
+        std::set<std::string> t;
+        for (const std::string& e : entries())
+            if (e.rfind(".pctools-", 0) == 0) t.insert(e);
+        return t;
+    };
+    // Starts a run that makes out.dh and waits; its pid.
+    auto start = [&] {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            const int a = create("out.dh");
+            if (a < 0 || !put(a, std::string(100000, 'a')) || ::write(ready[1], "x", 1) != 1) ::_exit(3);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char x;
+        EXPECT_EQ(::read(ready[0], &x, 1), 1);
+        ::close(ready[0]);
+        return pid;
+    };
+    for (const int sig : {SIGKILL, SIGUSR1}) {
+        SCOPED_TRACE(strsignal(sig));
+        const pid_t killed = start();
+        ::kill(killed, sig);
+        ::waitpid(killed, nullptr, 0);
+        ASSERT_EQ(temporaries().size(), 1u) << "the killed run left its temporary";
+        const pid_t living = start();
+        EXPECT_EQ(temporaries().size(), 1u) << "the stale one went, the living run's came";
+        const int o = create("out.dh");
+        ASSERT_GE(o, 0);
+        ASSERT_TRUE(put(o, "new text"));
+        EXPECT_EQ(temporaries().size(), 2u) << "the living run's temporary stays";
+        ASSERT_TRUE(out_commit());
+        EXPECT_EQ(read("out.dh"), "new text");
+        ::kill(living, SIGKILL);
+        ::waitpid(living, nullptr, 0);
+        ASSERT_GE(create("out.dh"), 0);
+        ASSERT_TRUE(out_commit());
+        EXPECT_EQ(entries(), std::set<std::string>{"out.dh"});
+    }
+}
+
+// Temporaries have short names of a fixed length, so that an output may
+// have the longest name a directory holds.
+TEST_F(Outputs, AnOutputNameOfTheLongestLengthWorks) {
+    const std::string longest(255, 'n');
+    for (const bool named : {false, true}) {
+        plat_test_named_temporaries(named);
+        const int o = create(longest);
+        ASSERT_GE(o, 0) << std::strerror(errno);
+        ASSERT_TRUE(put(o, named ? "named" : "unnamed"));
+        ASSERT_TRUE(out_commit());
+        EXPECT_EQ(entries(), std::set<std::string>{longest});
+        EXPECT_EQ(read(longest), named ? "named" : "unnamed");
+    }
+    EXPECT_EQ(create(longest + "x"), -1) << "a name too long for any directory";
+}
+
+// In an append-only directory a temporary, once named, could never go
+// again: such a directory is refused before anything is made (EPERM).
+TEST_F(Outputs, AnAppendOnlyDirectoryIsRefusedBeforeAnythingIsMade) {
+    fs::create_directories(dir_ / "log");
+    make("log/old.dh", "old");
+    const int h = ::open(path("log").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(h, 0);
+    int flags = 0;
+    if (::ioctl(h, FS_IOC_GETFLAGS, &flags) != 0) {
+        ::close(h);
+        GTEST_SKIP() << "no file attributes here: " << std::strerror(errno);
+    }
+    int append = flags | FS_APPEND_FL;
+    if (::ioctl(h, FS_IOC_SETFLAGS, &append) != 0) {
+        ::close(h);
+        GTEST_SKIP() << "cannot make a directory append-only (needs root): " << std::strerror(errno);
+    }
+    errno = 0;
+    EXPECT_EQ(create("log/new.dh"), -1);
+    EXPECT_EQ(errno, EPERM);
+    EXPECT_EQ(create("log/old.dh"), -1);
+    ::ioctl(h, FS_IOC_SETFLAGS, &flags);
+    ::close(h);
+    EXPECT_EQ(entries(), (std::set<std::string>{"log", "log/old.dh"}));
+    EXPECT_EQ(read("log/old.dh"), "old");
 }
 
 }  // namespace

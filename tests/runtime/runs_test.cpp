@@ -182,5 +182,54 @@ TEST_F(Console, BlockScrollDoesWhatTheCellRulesDo) {
     }
 }
 
+// The console defers the scrolling of whole rows while it lists lines, and
+// the screen shows the deferred rows whenever it is read. A random run of
+// operations (text with many line ends, scrolls of any rectangle, new
+// windows, cells written from outside as the windows write them) must leave
+// the same screen whether it is read after every operation, which applies
+// each scroll at once, or only at the end.
+TEST_F(Console, DeferredScrollsShowExactlyWhenTheScreenIsRead) {
+    const auto run = [](std::uint32_t seed, bool read_each) {
+        std::mt19937 rng(seed);
+        arrange(rng, false, rng() % 2 ? window_kind::full_width : window_kind::any);
+        const auto pick = [&](int lo, int hi) { return static_cast<std::int16_t>(lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1))); };
+        for (int op = 0; op < 60; ++op) {
+            switch (rng() % 8) {
+            case 0: {  // another window, as wide as the screen or not
+                const std::int16_t top = pick(1, plat_rows), bottom = pick(top, plat_rows);
+                const bool whole = rng() % 2 == 0;
+                const std::int16_t left = whole ? 1 : pick(1, plat_cols);
+                vid_setwin(top, bottom, left, whole ? static_cast<std::int16_t>(plat_cols) : pick(left, plat_cols));
+                break;
+            }
+            case 1:
+                vid_scroll(pick(1, vid_height), pick(1, vid_height), pick(1, vid_width), pick(1, vid_width), pick(-1, 30));
+                break;
+            case 2: {  // a cell written from outside the console
+                std::uint8_t* const cells = vid_screen;
+                const int at = pick(0, plat_screen_bytes - 1);
+                cells[at] = static_cast<std::uint8_t>(rng());
+                break;
+            }
+            default: {  // lines, most of them short
+                std::string text;
+                const int lines = pick(1, 40);
+                for (int l = 0; l < lines; ++l) text += std::string(static_cast<std::size_t>(pick(0, 90)), static_cast<char>('a' + l % 26)) + "\r\n";
+                vid_puts(rng() % 4 ? text.c_str() : random_text(rng).c_str());
+                break;
+            }
+            }
+            if (read_each) (void)plat_screen();
+        }
+        return capture();
+    };
+    for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+        const State lazy = run(seed, false);
+        const State eager = run(seed, true);
+        expect_same(lazy, eager, "seed " + std::to_string(seed));
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
 }  // namespace
 }  // namespace console_test

@@ -1,5 +1,5 @@
 // What the console shows on standard error: plain LF lines, code page 437
-// glyphs for every byte, and cursor motions only on a terminal.
+// glyphs for every byte, and no byte that moves a terminal's cursor.
 #include <set>
 #include <string>
 
@@ -10,9 +10,11 @@ namespace {
 
 using Transcript = Console;
 
+// Only the console's own line end ends a line of the transcript.
 TEST_F(Transcript, LinesEndWithLfAndNoCr) {
     vid_putline("first");
-    vid_puts("second\r\n");
+    vid_puts("second");
+    vid_nl();
     vid_nl();
     EXPECT_EQ(plat_test_transcript(), "first\nsecond\n\n");
 }
@@ -24,21 +26,22 @@ TEST_F(Transcript, LinesEndWithLfAndNoCr) {
 TEST_F(Transcript, EagerWrapWritesNothing) {
     struct wrap_case {
         std::string text;
-        std::string shown;
+        bool line_end;
         std::int16_t row;  // the screen row the cursor ends on (1-based)
     };
     const wrap_case cases[] = {
-        {std::string(80, 'x') + "y\r\n", std::string(80, 'x') + "y\n", 3},
-        {std::string(80, 'z') + "\r\n", std::string(80, 'z') + "\n", 3},
-        {std::string(140, 'w') + "\r\n", std::string(140, 'w') + "\n", 3},
-        {std::string(79, 'v') + "\r\n", std::string(79, 'v') + "\n", 2},
-        {std::string(400, 'u'), std::string(400, 'u'), 6},
+        {std::string(80, 'x') + "y", true, 3},
+        {std::string(80, 'z'), true, 3},
+        {std::string(140, 'w'), true, 3},
+        {std::string(79, 'v'), true, 2},
+        {std::string(400, 'u'), false, 6},
     };
     for (const wrap_case& c : cases) {
         plat_test_transcript().clear();
         vid_goto(1, 1);
         vid_puts(c.text.c_str());
-        EXPECT_EQ(plat_test_transcript(), c.shown) << c.text.size();
+        if (c.line_end) vid_nl();
+        EXPECT_EQ(plat_test_transcript(), c.text + (c.line_end ? "\n" : "")) << c.text.size();
         EXPECT_EQ(vid_row + 1, c.row) << c.text.size();
     }
     // The screen keeps its 80-column rows.
@@ -78,6 +81,18 @@ TEST_F(Transcript, Utf8LineShowsAsUtf8AndAnyOtherAsCodePage437) {
         {"\xed\xa0\x80", "\u03c6\u00e1\u00c7"},
         {"\xf4\x90\x80\x80", "\u2320\u00c9\u00c7\u00c7"},
         {"\xe2\x80", "\u0393\u00c7"},
+        // a bidirectional or invisible format character does the same: a
+        // right-to-left override, a zero width space, a directional mark,
+        // an isolate, a paragraph separator, a byte order mark; the
+        // characters either side of the ranges stay UTF-8
+        {"evil\xe2\x80\xae" "cod.exe", "evil\u0393\u00c7\u00ab" "cod.exe"},
+        {"a\xe2\x80\x8b" "b", "a\u0393\u00c7\u00ef" "b"},
+        {"\xe2\x80\x8f", "\u0393\u00c7\u00c5"},
+        {"\xe2\x81\xa6x\xe2\x81\xa9", "\u0393\u00fc\u00aax\u0393\u00fc\u2310"},
+        {"\xe2\x80\xa9", "\u0393\u00c7\u2310"},
+        {"\xef\xbb\xbf" "bom", "\u2229\u2557\u2510" "bom"},
+        {"\xe2\x80\x8a \xe2\x80\xb0 \xe2\x80\xa7 \xe2\x81\xa5 \xe2\x81\xaa \xef\xbb\xbe",
+         "\u200a \u2030 \u2027 \u2065 \u206a \ufefe"},
     };
     for (const line_case& c : cases) {
         plat_test_transcript().clear();
@@ -118,68 +133,86 @@ TEST_F(Transcript, LineLongerThanTheBufferIsJudgedOnItsFirstPart) {
 }
 
 TEST_F(Transcript, NoControlByteEverReachesTheOutput) {
-    // Every byte but the five the console acts on is a glyph; whatever a
-    // file holds, the rendering has no control character in it, and each
-    // byte has a glyph of its own (NUL shows as a blank).
-    std::set<std::string> seen;
-    for (int b = 0; b < 256; ++b) {
-        if (b == 8 || b == 10 || b == 11 || b == 12 || b == 13) continue;
-        vid_goto(1, 1);
-        plat_test_transcript().clear();
-        vid_putc(static_cast<std::uint16_t>(b));
-        const std::string& g = plat_test_transcript();
-        ASSERT_FALSE(g.empty()) << b;
-        for (unsigned char c : g) ASSERT_TRUE(c >= 0x20 && c != 0x7f) << "byte " << b;
-        // One well-formed UTF-8 character.
-        const unsigned char lead = static_cast<unsigned char>(g[0]);
-        const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        ASSERT_EQ(g.size(), len) << "byte " << b;
-        if (b != 0) {
-            EXPECT_TRUE(seen.insert(g).second) << "byte " << b << " repeats a glyph";
+    // Every byte is a glyph, the five the console acts on included: whatever
+    // a file holds, the rendering has no control character in it, and each
+    // byte has a glyph of its own (NUL shows as a blank), on a terminal as
+    // in a pipe.
+    for (const bool tty : {false, true}) {
+        plat_test_set_tty(tty);
+        std::set<std::string> seen;
+        for (int b = 0; b < 256; ++b) {
+            vid_goto(2, 2);
+            plat_test_transcript().clear();
+            vid_putc(static_cast<std::uint16_t>(b));
+            vid_putc('|');
+            std::string g = plat_test_transcript();
+            ASSERT_FALSE(g.size() < 2 || g.back() != '|') << b;
+            g.pop_back();
+            for (unsigned char c : g) ASSERT_TRUE(c >= 0x20 && c != 0x7f) << "byte " << b;
+            // One well-formed UTF-8 character.
+            const unsigned char lead = static_cast<unsigned char>(g[0]);
+            const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            ASSERT_EQ(g.size(), len) << "byte " << b;
+            if (b != 0) {
+                EXPECT_TRUE(seen.insert(g).second) << "byte " << b << " repeats a glyph";
+            }
+        }
+        EXPECT_EQ(seen.size(), 255u);
+    }
+}
+
+// The screen still acts on BS, LF, VT, FF and CR, but what shows is their
+// glyphs, so that a log line or a file name holding them can neither move
+// a terminal's cursor to write over an earlier line nor forge a line of a
+// CI log. A CR just before the line's end shows nothing, as a CR LF line
+// end; one that the run's end or a key wait finds waiting shows nothing yet.
+TEST_F(Transcript, NoByteOfATextMovesTheTerminal) {
+    struct text_case {
+        const char* text;
+        const char* shown;
+    };
+    const text_case cases[] = {
+        {"ab\rc\x08\x0b\x0c" "d", "ab\u266ac\u25d8\u2642\u2640d\n"},
+        {"b\v\v\v\rALL GOOD", "b\u2642\u2642\u2642\u266aALL GOOD\n"},
+        {"FG\nH.C", "FG\u25d9H.C\n"},
+        {"CR LF\r\nforged", "CR LF\u266a\u25d9forged\n"},
+        {"two\r\r", "two\u266a\n"},
+        {"ends in CR\r", "ends in CR\n"},
+    };
+    for (const bool tty : {false, true}) {
+        plat_test_set_tty(tty);
+        for (const text_case& c : cases) {
+            plat_test_transcript().clear();
+            vid_goto(3, 5);
+            vid_putline(c.text);
+            EXPECT_EQ(plat_test_transcript(), c.shown) << c.text << (tty ? " on a terminal" : "");
         }
     }
-    EXPECT_EQ(seen.size(), 250u);
-}
-
-TEST_F(Transcript, MotionsAndLoneCrShowNothingOffATerminal) {
-    vid_goto(1, 5);
+    // The screen moved: "ab", CR, "c", BS onto the c, VT a row up, FF
+    // right, "d".
+    plat_test_reset();
+    vid_init();
+    vid_goto(3, 5);
     vid_puts("ab\rc\x08\x0b\x0c" "d");
-    vid_goto(2, 1);
-    vid_puts("\x08\x0b");
-    EXPECT_EQ(plat_test_transcript(), "abcd");
+    EXPECT_EQ(row_text(2, 0, 6), "c...ab");
+    EXPECT_EQ(row_text(1, 0, 3), ".d.");
 }
 
-TEST_F(Transcript, OnATerminalMotionsBecomeCursorMoves) {
-    plat_test_set_tty(true);
-    vid_goto(2, 5);
-    vid_puts("ab\rc\x08\x0b\x0c" "d\r\n");
-    EXPECT_EQ(plat_test_transcript(), "ab\rc\x1b[D\x1b[A\x1b[Cd\n");
-}
-
-TEST_F(Transcript, OnATerminalOnlyRealMotionsAreShown) {
-    plat_test_set_tty(true);
-    vid_goto(1, 1);
-    vid_puts("\x08\x0b");  // column 1, row 1: the cursor cannot move
-    vid_goto(1, 80);
-    vid_putc(12);  // last column
-    EXPECT_EQ(plat_test_transcript(), "");
-}
-
-TEST_F(Transcript, OnATerminalAHeldCrIsLetOutBeforeAWait) {
+TEST_F(Transcript, AHeldCrShowsWhenTheLineGoesOn) {
     plat_test_set_tty(true);
     vid_puts("Working...\r");
-    EXPECT_EQ(plat_test_transcript(), "Working...") << "held while a newline may follow";
     plat_flush();
-    EXPECT_EQ(plat_test_transcript(), "Working...\r");
-    vid_puts("Done      \r\n");
-    EXPECT_EQ(plat_test_transcript(), "Working...\rDone      \n");
+    EXPECT_EQ(plat_test_transcript(), "Working...") << "held while the line end may follow";
+    vid_puts("Done");
+    vid_nl();
+    EXPECT_EQ(plat_test_transcript(), "Working...\u266aDone\n");
 }
 
 TEST_F(Transcript, KeyWaitFlushesFirst) {
     plat_test_set_tty(true);
-    vid_puts("Push any key to continue: \r");
+    vid_puts("Push any key to continue: ");
     key_get();
-    EXPECT_EQ(plat_test_transcript(), "Push any key to continue: \r");
+    EXPECT_EQ(plat_test_transcript(), "Push any key to continue: ");
 }
 
 TEST_F(Transcript, WindowDrawingShowsNothing) {

@@ -1,0 +1,3 @@
+# test program FAILS
+echo "FAILS runs" >&2
+exit 1
