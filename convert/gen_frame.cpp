@@ -129,8 +129,9 @@ void gen_open(int argc, char** argv) {
     for (int i = 0; i < gen_noutputs; ++i) {
         gen_output[i] = out_create(gen_outname[i].c_str());
         if (gen_output[i] >= 0) continue;
-        // Under --batch the message says why, as for the input, and a note
-        // which file it is.
+        // Under --batch the message says why, as for the input; a note says
+        // which file it is where the name alone does not tell (the output
+        // is the input or another output, or stands in --output-dir).
         if (!front_batch) gen_error(gen_openmsg[i]);
         const bool same = errno == EEXIST;
         const char* reason = plat_errtext();
@@ -138,8 +139,8 @@ void gen_open(int argc, char** argv) {
         std::string note;
         mem_try_uncounted([&] {
             message = std::string(gen_openmsg[i]) + ": " + reason;
-            note = same ? gen_outname[i] + " is the definition itself or another output"
-                        : "cannot create " + gen_outname[i];
+            if (same) note = gen_outname[i] + " is the definition itself or another output";
+            else if (!gen_outdir.empty()) note = "cannot create " + gen_outname[i];
         });
         gen_fail(message.empty() ? gen_openmsg[i] : message.c_str(), {0, note}, {});
     }
