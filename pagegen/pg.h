@@ -75,8 +75,8 @@ struct pg_marktab {
 struct pg_text {
     std::uint8_t row;
     std::uint8_t col;
-    std::unique_ptr<char[]> text;
     std::int32_t line;  // the image line it stands on
+    std::unique_ptr<char[]> text;
 };
 
 struct pg_rect {
@@ -114,13 +114,13 @@ struct pg_opt {
     pg_opt* next;          // the item's next older option, or null
     std::int16_t index;    // slot in the page's option array
     std::uint16_t type;    // pg_opttype
+    std::int32_t line;     // where it was written; 0: made by the linking
     const char* text;      // the value of the text types
     std::uint8_t width;    // num
     std::uint8_t places;   // num
     std::uint16_t flags;   // num: pg_num_dollar, pg_num_comma
     std::int32_t year;     // cod: 1 longyear, 0 shortyear
     std::unique_ptr<char[]> own;  // text, when the option holds its own copy
-    std::int32_t line;     // where it was written; 0: made by the linking
 };
 
 struct pg_item {
@@ -128,13 +128,13 @@ struct pg_item {
     std::uint8_t col;
     std::uint16_t cust;
     std::uint16_t mode;
+    char kind;  // 'e' or 'd'
+    std::int32_t line;     // where the item's name was written
+    std::int32_t fldline;  // where fld= was written; 0: the default field
     pg_opt* opts;  // newest option first
     char name[pg_namesize];  // lower case
     const char* fld;
     std::unique_ptr<char[]> fldown;  // fld's storage
-    char kind;  // 'e' or 'd'
-    std::int32_t line;     // where the item's name was written
-    std::int32_t fldline;  // where fld= was written; 0: the default field
 };
 
 // ---- search keys and tables ----------------------------------------------------------
