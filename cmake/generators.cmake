@@ -19,15 +19,39 @@
 # section at the definition's own line; NO_LINE_DIRECTIVES, or the variable
 # PCTOOLS_LINE_DIRECTIVES set to OFF, leaves the directives out.
 # PCTOOLS_LINE_PREFIX_MAP, a list of OLD=NEW, goes to the converters as
-# --line-prefix-map=OLD=NEW each: the directives then name the definition and
-# the outputs with NEW for OLD, so that two checkouts of one project (mapping
-# their source and binary directories to the same names) generate the same
-# files.
+# --line-prefix-map=OLD=NEW each, after one that names the outputs by their
+# path from the top of the build tree: the directives then name the
+# definition with NEW for OLD, so that two checkouts of one project (mapping
+# their source directories to one name) generate the same files.
 #
 # The tool is, in this order: the target of that name built in the same
 # project; the imported target pctools::<TOOL> of the installed package
 # (find_package(pctools)); the executable in <TOOL>_EXECUTABLE
 # (RECGEN_EXECUTABLE) when set; the program of that name on PATH.
+#
+# pagegen_target also takes PREVIEW: the same rule then writes the page's
+# preview, <base>.html (pagegen --preview=html), beside the outputs, in
+# PAGEGEN_<NAME>_PREVIEW: one standalone file a reviewer opens from a CI
+# job's artifacts. It is there only after a run in which pagegen succeeded.
+
+# Run as a script by that rule (cmake -P): the preview goes into a temporary
+# that is renamed over the file only when pagegen succeeded, so that a
+# failed run leaves no half-written preview that a later build would take
+# as up to date.
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED PCTOOLS_PREVIEW_OUTPUT)
+  execute_process(
+    COMMAND "${PCTOOLS_PREVIEW_TOOL}" --batch --no-warnings --preview=html
+            "--source-name=${PCTOOLS_PREVIEW_SOURCE}" "${PCTOOLS_PREVIEW_BASE}"
+    OUTPUT_FILE "${PCTOOLS_PREVIEW_OUTPUT}.part"
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    file(REMOVE "${PCTOOLS_PREVIEW_OUTPUT}.part" "${PCTOOLS_PREVIEW_OUTPUT}")
+    message(FATAL_ERROR "pagegen --preview=html ${PCTOOLS_PREVIEW_BASE}: ${status}")
+  endif()
+  file(RENAME "${PCTOOLS_PREVIEW_OUTPUT}.part" "${PCTOOLS_PREVIEW_OUTPUT}")
+  return()
+endif()
+
 option(PCTOOLS_LINE_DIRECTIVES "recgen and pagegen write #line directives that map the generated C to the definition" ON)
 set(PCTOOLS_LINE_PREFIX_MAP "" CACHE STRING "OLD=NEW;... for the names in the converters' #line directives")
 
@@ -37,6 +61,14 @@ function(pctools_generate tool name definition inext)
   if("NO_LINE_DIRECTIVES" IN_LIST exts)
     list(REMOVE_ITEM exts NO_LINE_DIRECTIVES)
     set(directives OFF)
+  endif()
+  set(preview OFF)
+  if("PREVIEW" IN_LIST exts)
+    list(REMOVE_ITEM exts PREVIEW)
+    if(NOT tool STREQUAL "pagegen")
+      message(FATAL_ERROR "pctools_generate(${tool} ${name}): PREVIEW is for pagegen")
+    endif()
+    set(preview ON)
   endif()
   if(NOT exts)
     message(FATAL_ERROR "pctools_generate(${tool} ${name}): no output extension given")
@@ -92,9 +124,23 @@ function(pctools_generate tool name definition inext)
   foreach(ext IN LISTS exts)
     list(APPEND outs "${dir}/${base}${ext}")
   endforeach()
+  set(preview_out "")
+  set(preview_old "")
+  set(preview_cmd "")
+  if(preview)
+    # The preview of the last run goes first: a definition that fails now
+    # must not leave the picture of one that did not.
+    set(preview_out "${dir}/${base}.html")
+    set(preview_old COMMAND "${CMAKE_COMMAND}" -E rm -f "${preview_out}")
+    set(preview_cmd COMMAND "${CMAKE_COMMAND}" "-DPCTOOLS_PREVIEW_TOOL=${exe}" "-DPCTOOLS_PREVIEW_BASE=${absbase}"
+        "-DPCTOOLS_PREVIEW_SOURCE=${abs}" "-DPCTOOLS_PREVIEW_OUTPUT=${preview_out}"
+        -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+  endif()
   add_custom_command(
-    OUTPUT ${outs}
+    OUTPUT ${outs} ${preview_out}
+    ${preview_old}
     COMMAND ${exe} ${flags} "${absbase}"
+    ${preview_cmd}
     WORKING_DIRECTORY "${dir}"
     DEPENDS "${abs}" ${exe_dep}
     COMMENT "${tool}: converting ${base}${inext}"
@@ -102,6 +148,9 @@ function(pctools_generate tool name definition inext)
   set_source_files_properties(${outs} PROPERTIES GENERATED TRUE)
   set(${var}_${name}_OUTPUTS ${outs} PARENT_SCOPE)
   set(${var}_${name}_DIR "${dir}" PARENT_SCOPE)
+  if(preview)
+    set(${var}_${name}_PREVIEW "${preview_out}" PARENT_SCOPE)
+  endif()
 endfunction()
 
 # recgen_target(NAME DEFINITION [NO_LINE_DIRECTIVES])
@@ -112,10 +161,11 @@ macro(recgen_target name definition)
   pctools_generate(recgen ${name} ${definition} .d .dh .da .dx .di ${ARGN})
 endmacro()
 
-# pagegen_target(NAME DEFINITION [NO_LINE_DIRECTIVES])
+# pagegen_target(NAME DEFINITION [NO_LINE_DIRECTIVES] [PREVIEW])
 # A page definition NAME.p: PAGEGEN_<NAME>_OUTPUTS holds the header,
 # allocation, external and initialization files (.ph .pa .px .pi),
-# PAGEGEN_<NAME>_DIR their directory.
+# PAGEGEN_<NAME>_DIR their directory; with PREVIEW, PAGEGEN_<NAME>_PREVIEW
+# the page's preview (.html) beside them, made by the same rule.
 macro(pagegen_target name definition)
   pctools_generate(pagegen ${name} ${definition} .p .ph .pa .px .pi ${ARGN})
 endmacro()

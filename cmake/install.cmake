@@ -11,6 +11,8 @@
 #                                      functions of generators.cmake and
 #                                      suiterun_add_tests of suiterun.cmake
 #   libexec/pctools/bcc, tcc           suiterun's compiler wrapper (suiterun/)
+#   share/vim/vimfiles/                the Vim plugin of the three languages
+#                                      (utils/vim: file types and syntax)
 #   share/doc/pctools/LICENSE          the licence (the package has it as
 #                                      share/doc/pctools/copyright instead, with
 #                                      its changelog.Debian.gz beside it)
@@ -91,6 +93,10 @@ foreach(tool IN LISTS PCTOOLS_INSTALLED)
   install(FILES completion/pctools.bash RENAME ${tool}
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 endforeach()
+
+# The Vim plugin, where Vim finds a system-wide plugin (Debian's Vim has
+# /usr/share/vim/vimfiles in its runtime path).
+install(DIRECTORY utils/vim/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles)
 
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT license)
 

@@ -122,7 +122,33 @@ _pctools_converter() {  # _pctools_converter EXT
 }
 
 _pctools_recgen() { _pctools_converter d; }
-_pctools_pagegen() { _pctools_converter p; }
+
+# pagegen: the converter's options and its own: --preview[=FORM] and
+# --record FILE.d (a record definition, with or without its extension).
+_pctools_pagegen() {
+    COMPREPLY=()
+    local opts=(--batch --line-directives --source-name= --preview --preview= --record=
+                --warnings --no-warnings --warnings-as-errors --help --version)
+    local cur=${COMP_WORDS[COMP_CWORD]} f
+    _pctools_position "--source-name --record"
+    case $_pctools_arg in
+        -1)
+            if [[ $_pctools_value == --record ]]; then
+                _pctools_bases .d
+            elif [[ $cur == --preview=* ]]; then
+                _pctools_add --preview=text --preview=ansi --preview=html
+            elif [[ $cur == --record=* ]]; then
+                _pctools_files .d "${cur#--record=}"
+                local files=("${COMPREPLY[@]}")
+                COMPREPLY=()
+                for f in "${files[@]}"; do COMPREPLY+=("--record=$f"); done
+            else
+                _pctools_source_options "${opts[@]}"
+            fi
+            ;;
+        0) _pctools_bases .p ;;
+    esac
+}
 
 _pctools_topicgen() {
     COMPREPLY=()

@@ -56,10 +56,7 @@ struct gen_notice {
 // names the whole file; the warnings stand above it.
 void gen_warncheck() {
     if (!front_warnfailed()) return;
-    const std::uint32_t n = front_warncount();
-    char message[64];
-    std::snprintf(message, sizeof message, "? %lu %s", static_cast<unsigned long>(n),
-                  n == 1 ? "warning treated as an error" : "warnings treated as errors");
+    static const char message[] = "? Warnings are treated as errors";
     if (front_batch) front_report(front_kind::error, 0, message);
     else vid_putline(message);
     gen_abandon();

@@ -25,6 +25,7 @@
 #include "gen_names.h"
 #include "jmp.h"
 #include "mem.h"
+#include "pg_layout.h"
 
 constexpr std::uint16_t pg_namesize = 32;   // names and short values: 31 characters
 constexpr std::uint16_t pg_textsize = 140;  // option texts: 139 characters
@@ -208,6 +209,7 @@ struct pg_page {
     bool subpages;  // some item has subscr=
     // The first item of each name, per kind, for pg_finditem.
     gen_names<pg_item> names[2];
+    pg_layout layout;  // for the layout warnings and the preview
 };
 enum pg_markkind : int { pg_mark_entry = 0, pg_mark_display = 1, pg_mark_misc = 2 };
 
@@ -227,6 +229,7 @@ const gen_profile& pg_profile();
 // converter frame with pg_run.
 int pg_main(int argc, char** argv);
 void pg_run();  // the driver: the sections, linking, the four outputs
+void pg_read();  // the sections and the linking, as every run reads them
 
 void pg_header();
 void pg_backdrop();

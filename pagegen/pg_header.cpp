@@ -3,6 +3,7 @@
 
 #include "gen.h"
 #include "pg.h"
+#include "pg_preview.h"
 #include "runtime.h"
 #include "win.h"
 
@@ -33,19 +34,27 @@ int pg_main(int argc, char** argv) {
     // The standard classes answer the image section's question about the
     // border width of a boxed window.
     win_stdinit();
-    return gen_main(pg_profile(), argc, argv, pg_run);
+    std::vector<char*> args = pg_options(argc, argv);
+    const int n = static_cast<int>(args.size()) - 1;
+    if (pg_previewing()) return pg_preview(n, args.data());
+    return gen_main(pg_profile(), n, args.data(), pg_run);
 }
 
-void pg_run() {
+void pg_read() {
     pg_reset();
     pg_header();
     pg_image();
     pg_items();
     pg_link();
+}
+
+void pg_run() {
+    pg_read();
     pg_write_ph();
     pg_write_pa_px();
     pg_write_pi();
     pg_copycode();
+    pg_layout_check();
 }
 
 namespace {
@@ -73,9 +82,11 @@ char pg_charval() {
     return value[0];
 }
 
-std::int16_t pg_numval() {
+// A box edge (0 top, 1 bottom, 2 left, 3 right), whose line the layout keeps.
+std::int16_t pg_numval(int edge) {
     char value[pg_namesize];
     gen_getval(value, sizeof value);
+    pg_layout_edge(edge);
     return gen_getnum(value);
 }
 
@@ -103,13 +114,13 @@ void pg_header() {
         } else if (str_eq(word, "fillchr=")) {
             h.fillchr = pg_charval();
         } else if (str_eq(word, "top=")) {
-            h.top = pg_numval();
+            h.top = pg_numval(0);
         } else if (str_eq(word, "bottom=")) {
-            h.bottom = pg_numval();
+            h.bottom = pg_numval(1);
         } else if (str_eq(word, "left=")) {
-            h.left = pg_numval();
+            h.left = pg_numval(2);
         } else if (str_eq(word, "right=")) {
-            h.right = pg_numval();
+            h.right = pg_numval(3);
         } else if (str_eq(word, "bckdrp")) {
             pg_backdrop();
         } else if (str_eq(word, "lastenterexit")) {

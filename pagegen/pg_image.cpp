@@ -132,6 +132,7 @@ void pg_image() {
             break;
         }
         row = pg_add16(row, 1);
+        pg_layout_line(gen_line);
         pg_extentstep(x, row, gen_line);
         pg_markerstep(row, gen_line);
         pg_textstep(row, gen_line);

@@ -216,6 +216,7 @@ void pg_itemdef(const char* name) {
         item->fld = pg_copytext(fld.c_str(), item->fldown);
         if (item->fld == nullptr) gen_error("? Out of memory defining item");
     }
+    pg_layout_item(*item);
 }
 
 pg_item* pg_finditem(const char* name) {

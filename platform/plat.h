@@ -179,6 +179,10 @@ struct plat_file_key {
 };
 bool plat_file_identity(int handle, plat_file_key* key);
 
+// Whether the handle is open on a terminal (a tool that writes a picture to
+// standard output colours it there).
+bool plat_is_terminal(int handle);
+
 // Existing-name lookup: the given name of which the name is the upper-cased
 // form, when there is one and it exists (see plat_given_add); else the name
 // itself when it exists; else it is found

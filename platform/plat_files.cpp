@@ -358,6 +358,8 @@ bool plat_file_identity(int handle, plat_file_key* key) {
     return true;
 }
 
+bool plat_is_terminal(int handle) { return ::isatty(handle) == 1; }
+
 bool plat_exists(const char* name) {
     if (name == nullptr || *name == '\0') return false;
     struct stat st;

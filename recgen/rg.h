@@ -113,6 +113,9 @@ void rg_run();  // the driver: the four sections in order
 // ---- header section and fields ----------------------------------------------------
 
 void rg_headsec();
+// The header section alone, up to "indexes", without writing anything: the
+// settings and the fields of a record for another tool that reads it.
+void rg_readhead();
 void rg_deffield(std::string_view name);
 const rg_field* rg_findfield(const char* name);
 

@@ -178,6 +178,13 @@ void rg_checkname(const char* what, std::string_view name, std::int32_t line, bo
 }
 
 void rg_headsec() {
+    rg_readhead();
+    rg_wrheader();
+    rg_wrdeclheads();
+    rg_wrinithead();
+}
+
+void rg_readhead() {
     rg_defaults();
     const gen_option texts[] = {
         {"file=", rg_rec.file, &rg_rec.fileline},       {"desc=", rg_rec.desc, &rg_rec.descline},
@@ -213,9 +220,6 @@ void rg_headsec() {
             gen_worderror("? Unrecognized command", rg_commands);
         }
     }
-    rg_wrheader();
-    rg_wrdeclheads();
-    rg_wrinithead();
 }
 
 void rg_deffield(std::string_view name) {

@@ -94,6 +94,13 @@ recgen --source-name=x c | cust cust.d
 recgen cust  | -
 pagegen c | cust cust.p
 pagegen --b | --batch
+pagegen -- | --batch --help --line-directives --no-warnings --preview --preview= --record= --source-name= --version --warnings --warnings-as-errors
+pagegen --preview= | --preview=ansi --preview=html --preview=text
+pagegen --preview --record  | Docs cust cust.d order order.D sub
+pagegen --record o | order order.D
+pagegen --record=c | --record=cust.d
+pagegen --record cust.d c | cust cust.p
+pagegen --warnings-as-errors --preview=html c | cust cust.p
 # topicgen: the help sources, then any file for the help file to write.
 topicgen  | Docs MAIN MAIN.HSC help help.hsc sub
 topicgen h | help help.hsc

@@ -1,0 +1,1 @@
+/* cust.ph of an earlier conversion */

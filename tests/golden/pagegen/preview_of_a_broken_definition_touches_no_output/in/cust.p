@@ -1,0 +1,6 @@
+prefix=cust
+image
+ @a
+entry
+name at=b
+code
