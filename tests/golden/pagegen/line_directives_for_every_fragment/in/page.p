@@ -6,8 +6,9 @@ hlp="pghelp"
 aftinp=pg_after
 bckdrp title=" Page " clrfnc=pg_clear
 image
- No:   @a______     Sum: ^a______
- Name: @b____________________
+
+    No:   @a______     Sum: ^a______
+    Name: @b____________________
 entry
 custno at=a fld=rec.no before=pg_chk &
        allow="0123456789" initstr="0"

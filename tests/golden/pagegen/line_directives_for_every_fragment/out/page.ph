@@ -40,7 +40,7 @@ int pg_after(pdf_map map);
 
 /* Prototypes for search key functions. */
 
-#line 17 "page.p"
+#line 18 "page.p"
 int pg_keyfn(pdf_map map);
 #line 46 "page.ph"
 int pg_sf_2(pdf_map map);
@@ -48,25 +48,25 @@ int pg_sf_2(pdf_map map);
 /* Prototypes for data entry item options. */
 
 int pg_tf_1(pdf_map map);
-#line 12 "page.p"
+#line 13 "page.p"
 int pg_chk(pdf_map map);
-#line 24 "page.p"
+#line 25 "page.p"
 int pg_tfn(pdf_map map);
-#line 14 "page.p"
+#line 15 "page.p"
 extern pdf_mas sub_p;
 #line 58 "page.ph"
 
 /* Prototypes for display only item options. */
 
-#line 16 "page.p"
+#line 17 "page.p"
 int pg_aft(pdf_map map);
-#line 16 "page.p"
+#line 17 "page.p"
 int pg_init(pdf_map map);
-#line 16 "page.p"
+#line 17 "page.p"
 int pg_clr(pdf_map map);
-#line 16 "page.p"
+#line 17 "page.p"
 int pg_disp(pdf_map map);
-#line 16 "page.p"
+#line 17 "page.p"
 int pg_in(pdf_map map);
 #line 72 "page.ph"
 

@@ -2,8 +2,9 @@
 ! cuts short.
 prefix=cust
 image
- No: @a______  Name: @b__________
- City: @c__________
+
+    No: @a______  Name: @b__________
+    City: @c__________
 entry
 custno  at=a
 name    at=b
