@@ -127,10 +127,10 @@ _pctools_recgen() { _pctools_converter d; }
 # --record FILE.d (a record definition, with or without its extension).
 _pctools_pagegen() {
     COMPREPLY=()
-    local opts=(--batch --line-directives --source-name= --preview --preview= --record=
-                --warnings --no-warnings --warnings-as-errors --help --version)
+    local opts=(--batch --line-directives --line-prefix-map= --output-dir= --source-name= --preview
+                --preview= --record= --warnings --no-warnings --warnings-as-errors --help --version)
     local cur=${COMP_WORDS[COMP_CWORD]} f
-    _pctools_position "--source-name --record"
+    _pctools_position "--source-name --output-dir --line-prefix-map --record"
     case $_pctools_arg in
         -1)
             if [[ $_pctools_value == --record ]]; then

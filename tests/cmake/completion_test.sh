@@ -94,7 +94,8 @@ recgen --source-name=x c | cust cust.d
 recgen cust  | -
 pagegen c | cust cust.p
 pagegen --b | --batch
-pagegen -- | --batch --help --line-directives --no-warnings --preview --preview= --record= --source-name= --version --warnings --warnings-as-errors
+pagegen -- | --batch --help --line-directives --line-prefix-map= --no-warnings --output-dir= --preview --preview= --record= --source-name= --version --warnings --warnings-as-errors
+pagegen --output-dir s | sub
 pagegen --preview= | --preview=ansi --preview=html --preview=text
 pagegen --preview --record  | Docs cust cust.d order order.D sub
 pagegen --record o | order order.D
