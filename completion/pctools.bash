@@ -204,7 +204,7 @@ _pctools_topicview() {
 
 _pctools_diagsift() {
     COMPREPLY=()
-    local opts=(--batch --accept= --help --version)
+    local opts=(--batch --gnu --accept= --help --version)
     _pctools_position "--accept"
     case $_pctools_arg in
         -1)

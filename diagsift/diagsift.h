@@ -18,6 +18,9 @@ extern std::string diag_file;
 extern std::int16_t diag_count;
 // The warning texts the user accepts (--accept), besides the built-in ones.
 extern std::vector<std::string> diag_accept;
+// --gnu: only the forms of the Linux tools are judged, and only the texts
+// of --accept accept a warning.
+extern bool diag_gnu;
 
 // Banner line 1, the usage text (one entry a line, "" an empty line) and the
 // Linux options as --help lists them.
@@ -39,9 +42,8 @@ class diag_judge;
 class diag_sifter {
 public:
     // held may be changed by the report; it is dropped afterwards.
-    using report_fn = void (*)(void* context, std::string& held, std::int64_t length,
-                               std::uint8_t last, std::int64_t number);
-    diag_sifter(report_fn on_bad, void* context, bool count_lines = false);
+    using report_fn = void (*)(std::string& held, std::int64_t length, std::uint8_t last, std::int64_t number);
+    explicit diag_sifter(report_fn on_bad, bool count_lines = false);
     ~diag_sifter();
     diag_sifter(const diag_sifter&) = delete;
     diag_sifter& operator=(const diag_sifter&) = delete;
@@ -52,13 +54,12 @@ private:
     bool judge(const std::uint8_t* line, std::size_t n, std::uint16_t marks);
     void carry(const std::uint8_t* from, std::size_t n);
     void finish_open();
-    void report(const std::uint8_t* line, std::size_t n);
+    void report(std::int64_t length, std::uint8_t last);
     void count_to(const std::uint8_t* d, std::size_t to);
 
     report_fn report_;
-    void* context_;
     bool count_lines_;
-    std::unique_ptr<diag_judge> judge_;  // the exact test, for long lines and ANSI sequences
+    std::unique_ptr<diag_judge> judge_;  // the exact test, for long lines and escape sequences
     bool open_ = false;        // a line is under way from an earlier piece
     std::int64_t length_ = 0;  // its bytes so far
     std::uint8_t last_ = 0;    // its last byte so far

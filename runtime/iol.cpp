@@ -29,8 +29,6 @@ namespace {
 
 constexpr std::int16_t closed_handle = -1;
 constexpr std::uint8_t ctrl_z = 26;
-constexpr std::uint8_t line_feed = 10;
-constexpr std::uint8_t line_feed_high = 138;  // LF with bit 7 set
 
 lst_head open_streams;
 std::int16_t open_streams_ready = 0;
@@ -156,8 +154,7 @@ bool is_read_stream(const iol_file* f) {
 // The first byte of w[i, end) that stops the line reader (LF, byte 138 or
 // Ctrl-Z), or end.
 std::int16_t find_stop(const std::uint8_t* w, std::int16_t i, std::int16_t end) {
-    static constexpr str_stops line_stops = {{line_feed, line_feed_high, ctrl_z}, 3};
-    return static_cast<std::int16_t>(str_find(w + i, w + end, line_stops) - w);
+    return static_cast<std::int16_t>(str_find<str_linestops>(w + i, w + end) - w);
 }
 
 // Reads one line by the line rules and hands the bytes it consumes to

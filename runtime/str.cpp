@@ -24,11 +24,10 @@ inline bool is_separator(byte b) { return b == '\\' || b == ':' || b == '/'; }
 // text's NUL (at end), a byte with bit 7 set, a quote or the comment mark.
 // Every other byte stays as it is.
 const char* next_stop(const char* p, const char* end) {
-    static constexpr str_stops cleaner = {{0, '"', '\'', '!'}, 4, {}, 0, true};
     const auto* b = reinterpret_cast<const std::uint8_t*>(p);
     const auto* e = reinterpret_cast<const std::uint8_t*>(end);
     // The NUL at end is a stop byte too; it is one past what is scanned.
-    return reinterpret_cast<const char*>(str_find(b, e, cleaner));
+    return reinterpret_cast<const char*>(str_find<str_cleanstops>(b, e));
 }
 // The same in a text that the cleaner changes.
 inline char* next_stop(char* p, const char* end) {

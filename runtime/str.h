@@ -39,29 +39,66 @@ private:
     std::uint16_t stored_ = 0;
 };
 
+// ---- the byte search --------------------------------------------------------
+//
 // What str_find stops at: any of the first nbytes of bytes; any place where
 // the first byte of one of the first npairs pairs stands and its second byte
-// follows; and, with high, any byte 0x80-0xFF.
+// follows; with high, any byte 0x80-0xFF; and, of the first nends bytes of
+// ends (the line ends of a search for the lines that hold a stop), each one
+// that is the first of them after another stop.
 struct str_stops {
     std::uint8_t bytes[8] = {};
     std::uint8_t nbytes = 0;
-    std::uint8_t pairs[4][2] = {};
+    std::uint8_t pairs[8][2] = {};
     std::uint8_t npairs = 0;
     bool high = false;
+    std::uint8_t ends[2] = {};
+    std::uint8_t nends = 0;
 };
 
-// The first place in [p, end) where a stop stands, or end when there is
-// none. Only [p, end) is read: a pair whose first byte is the last byte of
-// the range does not stop the search there. The line reader, the line
-// cleaner and diagsift's scan go through it, so it is written for speed
-// (sixteen bytes a step where the machine has SSE2); its result is exactly
-// that of a plain byte-by-byte walk.
-const std::uint8_t* str_find(const std::uint8_t* p, const std::uint8_t* end, const str_stops& stops);
-// The same for a scan that visits many stops: the places of the first stops
-// in [p, end), up to max of them, in order, as offsets from p, stored into
-// at; the count stored, below max only when the range has no more stops.
-std::size_t str_findall(const std::uint8_t* p, const std::uint8_t* end, const str_stops& stops, std::size_t* at,
-                        std::size_t max);
+// The stop sets the project searches for. The search is built for each of
+// them alone (a program holds only the searches it uses), so a new one is
+// added here and to the list in str_find.cpp.
+//   str_linestops: where the line reader must look (LF, byte 138, Ctrl-Z).
+//   str_lineends: the end of a line (LF, byte 138).
+//   str_cleanstops: what the line cleaner changes or ends at (NUL, quotes,
+//     the comment mark, bytes with bit 7 set).
+//   str_textstops: what the text of a help line must look at (CR, LF, NUL,
+//     bytes with bit 7 set).
+//   str_diagstops: where diagsift's line test can find a text from: the
+//     byte pairs "rr", "rn", "Fa", "FA", "ef", "e:" and "e[", one of which
+//     stands in each text it looks for, and an ESC (which may hide a text
+//     behind an escape sequence); and the end (LF, byte 138) of each line
+//     that holds one of them.
+inline constexpr str_stops str_linestops = {{'\n', 138, 26}, 3};
+inline constexpr str_stops str_lineends = {{'\n', 138}, 2};
+inline constexpr str_stops str_cleanstops = {{0, '"', '\'', '!'}, 4, {}, 0, true};
+inline constexpr str_stops str_textstops = {{'\r', '\n', 0}, 3, {}, 0, true};
+inline constexpr str_stops str_diagstops = {
+    {0x1B}, 1, {{'r', 'r'}, {'r', 'n'}, {'F', 'a'}, {'F', 'A'}, {'e', 'f'}, {'e', ':'}, {'e', '['}}, 7, false,
+    {'\n', 138}, 2};
+
+// The places of the first stops of S in [p, end), up to max of them, in
+// order, as offsets from p, stored into at; the count stored, below max only
+// when the range has no more stops. after_stop: a stop other than a line end
+// stands before p, and no line end between it and p (as when the search goes
+// on after such a stop), so that the first line end counts. Only [p, end) is
+// read: a pair whose first byte is the last byte of the range does not stop
+// the search there. The line reader, the line cleaner, topicgen's reader and
+// diagsift's scan go through it, so it is written for speed (thirty-two
+// bytes a step where the machine has SSE2); its result is exactly that of a
+// plain byte-by-byte walk.
+template <const str_stops& S>
+std::size_t str_findall(const std::uint8_t* p, const std::uint8_t* end, std::size_t* at, std::size_t max,
+                        bool after_stop = false);
+
+// The first place in [p, end) where a stop of S stands, or end when there is
+// none.
+template <const str_stops& S>
+const std::uint8_t* str_find(const std::uint8_t* p, const std::uint8_t* end) {
+    std::size_t at = 0;
+    return str_findall<S>(p, end, &at, 1) == 1 ? p + at : end;
+}
 
 // Cursor status: the line is used up, or a quote is not closed.
 constexpr std::int16_t str_eol = 801;

@@ -42,10 +42,8 @@ bool tg_fill() {
 }
 
 // What ends a line in the source (LF, and the byte 138 the old editors
-// wrote), and what the text of a line must look at: CR, LF, NUL and any byte
-// with bit 7 set.
-constexpr str_stops line_ends = {{10, 138}, 2};
-constexpr str_stops text_stops = {{'\r', '\n', '\0'}, 3, {}, 0, true};
+// wrote) is str_lineends; what the text of a line must look at (CR, LF, NUL
+// and any byte with bit 7 set) is str_textstops.
 
 // Consumes the rest of the current line, when its text has ended before it.
 void tg_passrest() {
@@ -54,7 +52,7 @@ void tg_passrest() {
             tg_inline = false;
             return;
         }
-        const std::uint8_t* end = str_find(tg_held, tg_held + tg_heldn, line_ends);
+        const std::uint8_t* end = str_find<str_lineends>(tg_held, tg_held + tg_heldn);
         const bool last = end != tg_held + tg_heldn;
         const std::size_t n = last ? static_cast<std::size_t>(end - tg_held) + 1 : tg_heldn;
         tg_held += n;
@@ -85,7 +83,7 @@ bool tg_rawpiece(std::size_t max, std::string_view& piece) {
     }
     const std::uint8_t* p = tg_held;
     const std::size_t limit = std::min(max, tg_heldn);
-    const std::uint8_t* q = str_find(p, p + limit, text_stops);
+    const std::uint8_t* q = str_find<str_textstops>(p, p + limit);
     if (q > p) {
         // The plain bytes before the stop (or the limit) first.
         piece = {reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p)};

@@ -1,6 +1,9 @@
 // The inputs of scripts/bench, written to a file:
 //   bench_inputs log SIZE BAD FILE     a compiler log of about SIZE bytes,
 //                                      BAD of its lines errors, spread evenly
+//   bench_inputs dense SIZE FILE       a clean log of about SIZE bytes in which
+//                                      every line holds a word of diagsift's
+//                                      texts (accepted warnings, summaries)
 //   bench_inputs gcclog SIZE FILE      a log of a make build with gcc of about
 //                                      SIZE bytes: long command lines, and a
 //                                      warning with its notes every 4 MB
@@ -101,6 +104,20 @@ void write_log(std::uint64_t size, std::uint64_t bad, const char* name) {
     }
 }
 
+// A log as keyword-dense as a clean one can be: every line is an accepted
+// warning or a clean summary of the old compilers.
+void write_dense(std::uint64_t size, const char* name) {
+    out_file out(name);
+    static const char* const funcs[] = {"edit", "show", "find", "load", "save", "next", "prev", "main"};
+    for (unsigned i = 0; out.written() < size; ++i) {
+        out.put("Warning CUSTPAGE" + std::to_string(i % 97) + ".c " + std::to_string(100 + i % 900) +
+                ": Call to function with no prototype in function " + funcs[i % 8] + "\r\n");
+        out.put("Warning: use /e with TLINK to obtain debug information\r\n");
+        out.put("Error messages:    None\r\n");
+        out.put("Warning messages:  None\r\n");
+    }
+}
+
 // One unit of a make build with gcc, as CMake's makefiles log it.
 std::string gcc_unit(unsigned i) {
     const std::string module = "module" + std::to_string(i % 37);
@@ -194,8 +211,8 @@ void write_page(int items, const char* name) {
 std::uint64_t number(const char* text) { return std::strtoull(text, nullptr, 10); }
 
 int usage() {
-    std::fputs("usage: bench_inputs log SIZE BAD FILE | gcclog SIZE FILE | line SIZE FILE | ddf FIELDS FILE\n"
-               "                    | ddfline SIZE FILE | page ITEMS FILE\n",
+    std::fputs("usage: bench_inputs log SIZE BAD FILE | dense SIZE FILE | gcclog SIZE FILE | line SIZE FILE\n"
+               "                    | ddf FIELDS FILE | ddfline SIZE FILE | page ITEMS FILE\n",
                stderr);
     return 2;
 }
@@ -206,6 +223,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string what = argv[1];
     if (what == "log" && argc == 5) write_log(number(argv[2]), number(argv[3]), argv[4]);
+    else if (what == "dense" && argc == 4) write_dense(number(argv[2]), argv[3]);
     else if (what == "gcclog" && argc == 4) write_gcclog(number(argv[2]), argv[3]);
     else if (what == "line" && argc == 4) write_line(number(argv[2]), argv[3]);
     else if (what == "ddf" && argc == 4) write_ddf(static_cast<unsigned>(number(argv[2])), argv[3]);

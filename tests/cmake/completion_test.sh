@@ -106,7 +106,7 @@ topicview -- | --help --list --version
 topicgen help out x | -
 # diagsift: any file; its options; the text after --accept is not completed.
 diagsift n | notes.txt
-diagsift -- | --accept= --batch --help --version
+diagsift -- | --accept= --batch --gnu --help --version
 diagsift --accept  | -
 diagsift --accept warn n | notes.txt
 # suiterun: the compilers, the models, the modes, then sources or @lists.

@@ -6,6 +6,7 @@
 #include <vector>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -129,6 +130,96 @@ TEST(diag_isbad, judges_the_forms_of_gcc_clang_and_the_linkers) {
     for (const auto& c : cases) EXPECT_EQ(c.bad, diag_isbad(c.line)) << '"' << c.line << '"';
 }
 
+// The build tools' own failure lines: the compiler's crash anywhere, Ninja's
+// failed edge and make's errors at the start of a line; and what they write
+// besides, which passes.
+TEST(diag_isbad, judges_the_failure_lines_of_make_and_ninja) {
+    const line_case cases[] = {
+        {"big.c:200002:1: internal compiler error: Segmentation fault\n", 1},
+        {"gcc: internal compiler error: Killed signal terminated program cc1\n", 1},
+        {"internal compiler error: x\n", 0},  // no ": " before it
+        {"FAILED: CMakeFiles/gen /tmp/b/CMakeFiles/gen\n", 1},
+        {"FAILED: \n", 1},
+        {"\x1b[31mFAILED: \x1b[0mgen.o\n", 1},  // Ninja's colour
+        {"FAILED:x\n", 0},
+        {" FAILED: x\n", 0},                    // not at the start
+        {"2 tests FAILED: see the log\n", 0},
+        {"ninja: build stopped: subcommand failed.\n", 0},
+        {"make: *** No rule to make target 'foo', needed by 'all'.  Stop.\n", 1},
+        {"make[2]: *** [CMakeFiles/app.dir/build.make:76: a.o] Error 1\n", 1},
+        {"make[12]: *** Waiting for unfinished jobs....\n", 1},
+        {"make[]: *** x\n", 0},
+        {"make[2a]: *** x\n", 0},
+        {"make: ***x\n", 0},
+        {"gmake: *** x\n", 0},
+        {"  make: *** x\n", 0},
+        {"make[2]: Entering directory '/tmp/b'\n", 0},
+        {"make: Nothing to be done for 'all'.\n", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.bad, diag_isbad(c.line)) << '"' << c.line << '"';
+}
+
+// OSC sequences (ESC ] to BEL or ESC \) are left out of every rule: a link's
+// target is never shown. A line that ends inside one has no OSC left out.
+TEST(diag_isbad, looks_past_osc_sequences) {
+    struct accept_back {
+        ~accept_back() { diag_accept.clear(); }
+    } back;
+    const char* const link =
+        "w.c:3:9: \x1b[01;35m\x1b[Kwarning: \x1b[m\x1b[Kunused variable 'spare' [\x1b[01;35m\x1b[K"
+        "\x1b]8;;https://gcc.gnu.org/onlinedocs/gcc/Warning-Options.html#index-Wunused-variable\x07"
+        "-Wunused-variable\x1b]8;;\x07\x1b[m\x1b[K]\n";
+    EXPECT_EQ(diag_isbad(link), 1);
+    diag_accept = {"[-Wunused-variable]"};
+    const line_case cases[] = {
+        {link, 0},
+        {"a.c:1: warning: x [\x1b]8;;https://x/Warning-Options\x1b\\-Wunused-variable\x1b]8;;\x1b\\]\n", 0},
+        {"a.c:1:\x1b]8;;u\x07 warning: x [-Wunused-variable]\n", 0},
+        {"a.c:1:\x1b]8;;u\x07 error: x\n", 1},
+        {"\x1b]0;Error\x07 all is well\n", 0},
+        {"\x1b]0;Error\x1b\\ all is well\n", 0},
+        {"\x1b]0;Error all is well\n", 1},           // not closed: nothing is left out
+        {"\x1b]0;x\x07 \x1b]0;Error\n", 1},
+        {"\x1b]0;x\x1b\x1b\\Fatal\n", 1},
+        {"a.c:1: e\x1b]8;;x\x07rror: y\n", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.bad, diag_isbad(c.line)) << '"' << c.line << '"';
+}
+
+// --gnu: only the Linux forms, and only the user's texts accept a warning.
+TEST(diag_isbad, judges_by_the_linux_forms_alone_with_gnu) {
+    struct gnu_back {
+        ~gnu_back() {
+            diag_gnu = false;
+            diag_accept.clear();
+        }
+    } back;
+    diag_gnu = true;
+    const line_case cases[] = {
+        {"[ 33%] Building C object CMakeFiles/good.dir/ErrorHandler.c.o\n", 0},
+        {"[ 66%] Building C object CMakeFiles/good.dir/WarningBanner.c.o\n", 0},
+        {"Error CUSTPAGE.C 140: Undefined symbol 'cust_key'\n", 0},
+        {"Fatal: Unable to open file 'test.obj'\n", 0},
+        {"Warning CUSTPAGE.C 188: Possible use of 'len' before definition\n", 0},
+        {"main.c:4:5: error: expected ';' before '}' token\n", 1},
+        {"cc1: fatal error: nosuch.h: No such file or directory\n", 1},
+        {"main.c:(.text+0x9): undefined reference to `missing'\n", 1},
+        {"b.o:(.bss+0x0): multiple definition of `x'; a.o:(.bss+0x0): first defined here\n", 1},
+        {"big.c:2:1: internal compiler error: Segmentation fault\n", 1},
+        {"FAILED: gen\n", 1},
+        {"make: *** [Makefile:2: all] Error 2\n", 1},
+        {"main.c:2:9: warning: unused variable 'x' [-Wunused-variable]\n", 1},
+        {"main.c:2:9: warning: Call to function with no prototype\n", 1},
+        {"Warning: use /e with TLINK a.c:1: warning: x\n", 1},
+        {"Warning messages:  None a.c:1: warning: x\n", 1},
+        {"\x1b]8;;https://x/Error\x07 all is well\n", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.bad, diag_isbad(c.line)) << '"' << c.line << '"';
+    diag_accept = {"[-Wunused-variable]"};
+    EXPECT_EQ(diag_isbad("main.c:2:9: warning: unused variable 'x' [-Wunused-variable]\n"), 0);
+    EXPECT_EQ(diag_isbad("main.c:2:9: error: unused variable 'x' [-Wunused-variable]\n"), 1);
+}
+
 // The user's accepted texts accept warning lines of both kinds, and never an
 // error line.
 TEST(diag_isbad, accepts_the_texts_the_user_gives) {
@@ -161,13 +252,16 @@ struct sifted {
     std::int64_t number;
 };
 
-void collect(void* context, std::string& held, std::int64_t length, std::uint8_t last, std::int64_t number) {
-    static_cast<std::vector<sifted>*>(context)->push_back({held, length, last, number});
+// What the sifter reports, as it reports it.
+std::vector<sifted> collected;
+
+void collect(std::string& held, std::int64_t length, std::uint8_t last, std::int64_t number) {
+    collected.push_back({held, length, last, number});
 }
 
 std::vector<sifted> sift_in_pieces(const std::string& data, std::mt19937& rng, std::size_t most) {
-    std::vector<sifted> got;
-    diag_sifter sift(collect, &got, true);
+    collected.clear();
+    diag_sifter sift(collect, true);
     std::size_t at = 0;
     while (at < data.size()) {
         const std::size_t n = std::min<std::size_t>(data.size() - at, 1 + rng() % most);
@@ -178,7 +272,7 @@ std::vector<sifted> sift_in_pieces(const std::string& data, std::mt19937& rng, s
         at += n;
     }
     sift.end();
-    return got;
+    return std::move(collected);
 }
 
 // The lines as the line test sees them: NUL as a blank.
@@ -221,15 +315,24 @@ TEST(diag_sifter, judges_every_line_as_the_line_test_does) {
         "multiple definition of", "multiple d", "efinition of", std::string(":\0warning:", 10),
         "\x1b[01;31m\x1b[K", "\x1b[m\x1b[K", "\x1b[", "\x1b", "[m", "\x1b[1", "m", "\x1b[K", "[-Wunused]",
         "-Wunused", ":\x1b[m\x1b[K \x1b[01;35m\x1b[Kwarning:", "undefined\x1b[1m reference to",
+        // The build tools' failure lines, and OSC sequences.
+        ": internal compiler error:", ": internal compiler e", "rror:", "FAILED: ", "FAILED", "FA", "D: ",
+        "make: *** ", "make[12]: *** ", "make[", "]: *** ", "make", "e:", "e[", "*** ", "\x1b]8;;https://x/Warning\x07",
+        "\x1b]", "\x07", "\x1b\\", "\x1b]0;Error\x1b\\",
     };
     std::mt19937 rng(2026);
     struct accept_back {
         ~accept_back() { diag_accept.clear(); }
     } back;
-    for (int c = 0; c < 6000; ++c) {
-        // Every third case with the user's accepted texts.
+    struct gnu_back {
+        ~gnu_back() { diag_gnu = false; }
+    } gnu;
+    for (int c = 0; c < 8000; ++c) {
+        // Every third case with the user's accepted texts, every fourth one
+        // with --gnu.
         diag_accept.clear();
         if (c % 3 == 2) diag_accept = {"[-Wunused]", "ing "};
+        diag_gnu = c % 4 == 3;
         std::string data;
         const int n = static_cast<int>(rng() % 60);
         for (int k = 0; k < n; ++k) {

@@ -2,7 +2,8 @@
 // LF, as the reader hands it over) is judged by diag_isbad and by the model
 // of the rule in diag_model.h, without and with accepted texts of the user;
 // and the whole input, fed to the sifter in pieces whose sizes come from the
-// input itself, lists exactly the lines that the model finds bad.
+// input itself, lists exactly the lines that the model finds bad; both also
+// as with --gnu.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,34 +16,34 @@
 
 namespace {
 
-struct listed {
-    std::vector<std::string> lines;
-};
+// The lines the sifter lists.
+std::vector<std::string> listed;
 
-void collect(void* context, std::string& held, std::int64_t, std::uint8_t, std::int64_t) {
-    static_cast<listed*>(context)->lines.push_back(held);
-}
+void collect(std::string& held, std::int64_t, std::uint8_t, std::int64_t) { listed.push_back(held); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string> lines = fuzz_lines(data, size);
-    const std::vector<std::vector<std::string>> accepts = {{}, {"[-W", "ing "}};
-    for (const std::vector<std::string>& accept : accepts) {
+    const std::vector<std::vector<std::string>> accepts = {{}, {"[-W", "ing "}, {}, {"[-W"}};
+    for (std::size_t a = 0; a < accepts.size(); ++a) {
+        const std::vector<std::string>& accept = accepts[a];
+        const bool gnu = a >= 2;  // the last two as with --gnu
         diag_accept = accept;
+        diag_gnu = gnu;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             std::string line = lines[i];
             if (i + 1 < lines.size()) line.push_back('\n');
             const std::vector<char> text = fuzz_cstring(line);
             const std::int16_t r = diag_isbad(text.data());
             FUZZ_CHECK(r == 0 || r == 1);
-            FUZZ_CHECK((r == 1) == diag_model_isbad(std::string(text.data()), accept));
+            FUZZ_CHECK((r == 1) == diag_model_isbad(std::string(text.data()), accept, gnu));
         }
         // The sifter, over the bytes as a stream (lines end after LF or
         // byte 138; a NUL is listed as a blank).
-        listed got;
+        listed.clear();
         {
-            diag_sifter sift(collect, &got);
+            diag_sifter sift(collect);
             std::size_t at = 0;
             std::size_t k = 0;
             while (at < size) {
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::string shown = line;
             for (char& c : shown)
                 if (c == '\0') c = ' ';
-            if (diag_model_isbad(line, accept)) want.push_back(shown);
+            if (diag_model_isbad(line, accept, gnu)) want.push_back(shown);
             line.clear();
         };
         for (std::size_t i = 0; i < size; ++i) {
@@ -67,8 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (data[i] == '\n' || data[i] == 138) judge();
         }
         if (!line.empty()) judge();
-        FUZZ_CHECK(got.lines == want);
+        FUZZ_CHECK(listed == want);
     }
     diag_accept.clear();
+    diag_gnu = false;
     return 0;
 }

@@ -236,7 +236,10 @@ TEST_F(Outputs, TheOutOfMemoryReportIsReachedUnderAnAddressSpaceLimit) {
     const test_support::tool_result r = test_support::run_tool(spec, 60);
     EXPECT_TRUE(r.exited && r.status == 1) << "status " << r.status << ", signal " << r.signal;
     const std::string t = transcript();
-    EXPECT_EQ(t.rfind(banner + "? Out of memory defining key\n  in line ", 0), 0u) << t.substr(0, 400);
+    // Where the memory runs out (a key, or a field of one) hangs on the
+    // program's own size.
+    EXPECT_EQ(t.rfind(banner + "? Out of memory defining ", 0), 0u) << t.substr(0, 400);
+    EXPECT_NE(t.find(" key\n  in line "), std::string::npos) << t.substr(0, 400);
     EXPECT_NE(t.find(">\nPush any key to continue: \n"), std::string::npos) << t.substr(0, 400);
     EXPECT_EQ(tree(work_).size(), 1u) << "outputs left";
 }

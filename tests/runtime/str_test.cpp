@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -401,79 +402,132 @@ TEST_F(Str, LowerCasedWordIsWordThenLwr) {
     EXPECT_STREQ(out, "");
 }
 
-// The byte search behind the line reader, the line cleaner and diagsift,
-// for every length around its sixteen-byte steps: each stop at every place,
-// among the bytes that come nearest to the stops; a pair only where its
-// second byte follows inside the range; and no stop at all.
-TEST_F(Str, FindStopsAtTheFirstStop) {
-    const str_stops line = {{'\n', 0x8A, 0x1A}, 3};
-    const str_stops clean = {{0, '"', '\'', '!'}, 4, {}, 0, true};
-    const str_stops pairs = {{':'}, 1, {{'E', 'r'}, {'e', 'f'}}, 2};
-    struct search {
-        const str_stops& stops;
-        std::string near;  // bytes a bit away from the stops, or halves of pairs
-        std::vector<std::string> stop;
+// The byte search, for each stop set it is built for, against a plain walk
+// over the set's description.
+namespace {
+
+bool stop_at(const str_stops& s, const std::string& t, std::size_t i) {
+    const auto b = static_cast<std::uint8_t>(t[i]);
+    if (s.high && b >= 0x80) return true;
+    for (int k = 0; k < s.nbytes; ++k)
+        if (b == s.bytes[k]) return true;
+    for (int k = 0; k < s.npairs; ++k)
+        if (i + 1 < t.size() && b == s.pairs[k][0] && static_cast<std::uint8_t>(t[i + 1]) == s.pairs[k][1])
+            return true;
+    return false;
+}
+
+bool end_at(const str_stops& s, const std::string& t, std::size_t i) {
+    for (int k = 0; k < s.nends; ++k)
+        if (static_cast<std::uint8_t>(t[i]) == s.ends[k]) return true;
+    return false;
+}
+
+// The stops, and each first line end after one (open: a stop comes first).
+std::vector<std::size_t> plain_walk(const str_stops& s, const std::string& t, bool open = false) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (stop_at(s, t, i)) {
+            open = true;
+        } else if (open && end_at(s, t, i)) {
+            open = false;
+        } else {
+            continue;
+        }
+        at.push_back(i);
+    }
+    return at;
+}
+
+// Every stop at every place of every length around the thirty-two-byte
+// steps, in a run of a byte that stops nothing (a line end alone is none);
+// then random texts of the stop bytes, the line ends and their neighbours
+// (the bytes one away, and with bit 7 flipped), found a batch at a time,
+// also as a search that goes on after a stop; and a pair whose second byte
+// lies just past the end.
+template <const str_stops& S>
+void check_search(const char* name) {
+    SCOPED_TRACE(name);
+    const auto find = [](const std::string& t) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(t.data());
+        return static_cast<std::size_t>(str_find<S>(p, p + t.size()) - p);
     };
-    const search searches[] = {
-        {line, "\x0B\x8B\x1B\x09\x89\x19\x0E\x8E\x1E", {"\n", "\x8A", "\x1A"}},
-        {clean, "\x01\x23\x26\x20\x7F", {std::string(1, '\0'), "\"", "'", "!", "\x80", "\xFF"}},
-        {pairs, "EeRrfF;\x3A\x7Ar", {":", "Er", "ef"}},
+    const auto findall = [](const std::string& t, std::size_t batch, bool open) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(t.data());
+        std::vector<std::size_t> got, at(batch);
+        for (std::size_t from = 0;;) {
+            const std::size_t k = str_findall<S>(p + from, p + t.size(), at.data(), batch, open);
+            for (std::size_t i = 0; i < k; ++i) got.push_back(from + at[i]);
+            if (k < batch) break;
+            from += at[k - 1] + 1;
+            open = !end_at(S, t, from - 1);
+        }
+        return got;
     };
-    for (const search& t : searches) {
-        const auto find = [&](const std::string& s) {
-            const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
-            return str_find(p, p + s.size(), t.stops) - p;
-        };
-        for (std::size_t len = 0; len <= 40; ++len) {
-            std::string plain;
-            for (std::size_t i = 0; i < len; ++i) plain += t.near[(i + len) % t.near.size()];
-            // The near bytes may make a pair by chance ("Er", "ef"): the plain
-            // walk says where the first real stop is.
-            std::ptrdiff_t first = static_cast<std::ptrdiff_t>(len);
-            for (std::size_t i = 0; i < len && first == static_cast<std::ptrdiff_t>(len); ++i)
-                for (const std::string& st : t.stop)
-                    if (plain.compare(i, st.size(), st) == 0 && i + st.size() <= len) first = static_cast<std::ptrdiff_t>(i);
-            EXPECT_EQ(find(plain), first) << "length " << len;
-            for (std::size_t k = 0; k < len; ++k) {
-                for (const std::string& st : t.stop) {
-                    std::string s(len, t.near[0] == 'E' ? 'x' : t.near[0]);
-                    s.replace(k, std::min(st.size(), len - k), st.substr(0, len - k));
-                    // A pair cut by the end of the range is no stop.
-                    const bool whole = k + st.size() <= len;
-                    EXPECT_EQ(find(s), whole ? static_cast<std::ptrdiff_t>(k) : static_cast<std::ptrdiff_t>(len))
-                        << "length " << len << " stop at " << k;
-                }
+    std::vector<std::string> stops;
+    std::string near;
+    const auto add_near = [&](std::uint8_t b) {
+        for (const int d : {-1, 0, 1, 0x80}) near += static_cast<char>(d == 0x80 ? b ^ 0x80 : b + d);
+    };
+    for (int k = 0; k < S.nbytes; ++k) {
+        stops.emplace_back(1, static_cast<char>(S.bytes[k]));
+        add_near(S.bytes[k]);
+    }
+    for (int k = 0; k < S.npairs; ++k) {
+        stops.push_back({static_cast<char>(S.pairs[k][0]), static_cast<char>(S.pairs[k][1])});
+        add_near(S.pairs[k][0]);
+        add_near(S.pairs[k][1]);
+    }
+    if (S.high) {
+        stops.emplace_back("\x80");
+        stops.emplace_back("\xFF");
+    }
+    for (int k = 0; k < S.nends; ++k) add_near(S.ends[k]);
+    char quiet = 'x';
+    while (stop_at(S, std::string(2, quiet), 0)) ++quiet;
+    for (std::size_t len = 0; len <= 40; ++len) {
+        EXPECT_EQ(find(std::string(len, quiet)), len);
+        for (std::size_t k = 0; k < len; ++k)
+            for (const std::string& st : stops) {
+                std::string t(len, quiet);
+                t.replace(k, std::min(st.size(), len - k), st.substr(0, len - k));
+                // A pair cut by the end of the range is no stop.
+                EXPECT_EQ(find(t), k + st.size() <= len ? k : len) << "length " << len << " stop at " << k;
+            }
+    }
+    std::mt19937 rng(42);
+    for (int c = 0; c < 2000; ++c) {
+        std::string t(rng() % 150, quiet);
+        for (char& b : t)
+            if (rng() % 3 != 0) b = near[rng() % near.size()];
+        const std::vector<std::size_t> want = plain_walk(S, t);
+        EXPECT_EQ(find(t), want.empty() ? t.size() : want[0]);
+        for (const std::size_t batch : {std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
+            EXPECT_EQ(findall(t, batch, false), want) << "batches of " << batch;
+            if (S.nends > 0) {
+                EXPECT_EQ(findall(t, batch, true), plain_walk(S, t, true)) << "after a stop";
             }
         }
+        if (::testing::Test::HasFailure()) return;
     }
-    // Many stops at once: the places of each stop in order, a batch at a
-    // time, the same as the single search finds them one after another.
-    {
-        std::string many;
-        for (int i = 0; i < 300; ++i) many += (i % 7 == 0) ? ":" : (i % 11 == 0) ? "Er" : (i % 13 == 0) ? "E" : "x";
-        const auto* m = reinterpret_cast<const std::uint8_t*>(many.data());
-        const std::uint8_t* const e = m + many.size();
-        std::vector<std::size_t> one_by_one;
-        for (const std::uint8_t* q = str_find(m, e, pairs); q < e; q = str_find(q + 1, e, pairs))
-            one_by_one.push_back(static_cast<std::size_t>(q - m));
-        for (const std::size_t batch : {std::size_t{1}, std::size_t{5}, std::size_t{64}, std::size_t{1000}}) {
-            std::vector<std::size_t> got;
-            std::vector<std::size_t> at(batch);
-            std::size_t from = 0;
-            for (;;) {
-                const std::size_t k = str_findall(m + from, e, pairs, at.data(), batch);
-                for (std::size_t i = 0; i < k; ++i) got.push_back(from + at[i]);
-                if (k < batch) break;
-                from += at[k - 1] + 1;
-            }
-            EXPECT_EQ(got, one_by_one) << "batches of " << batch;
-        }
-        EXPECT_EQ(str_findall(m, e, pairs, nullptr, 0), 0u);
+    const std::uint8_t none = 0;
+    EXPECT_EQ(str_findall<S>(&none, &none + 1, nullptr, 0), 0u);
+    if (S.npairs > 0) {
+        // Only [p, end) is read: a pair's second byte just past the end is not.
+        std::string t = std::string(20, quiet) + stops[S.nbytes];
+        const auto* p = reinterpret_cast<const std::uint8_t*>(t.data());
+        EXPECT_EQ(str_find<S>(p, p + t.size() - 1), p + t.size() - 1);
     }
-    // Only [p, end) is read: a pair's second byte just past the end is not.
-    const std::string text = "xxxxxxxxxxxxxxxxxxxxEr";
-    const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
-    EXPECT_EQ(str_find(p, p + text.size() - 1, pairs), p + text.size() - 1);
+}
+
+}  // namespace
+
+TEST_F(Str, FindStopsAtTheStopsOfEachSet) {
+    check_search<str_linestops>("line reader");
+    check_search<str_lineends>("line ends");
+    check_search<str_cleanstops>("line cleaner");
+    check_search<str_textstops>("help text");
+    check_search<str_diagstops>("diagsift");
 }
 
 TEST_F(Str, CursorWalksALineToItsEnd) {
