@@ -33,10 +33,8 @@ set(PCTOOLS_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/pctools)
 install(TARGETS ${PCTOOLS_INSTALLED} EXPORT pctoolsTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(EXPORT pctoolsTargets NAMESPACE pctools:: DESTINATION ${PCTOOLS_CMAKEDIR})
-# suiterun's compiler wrapper, one script under both compilers' names.
-foreach(name bcc tcc)
-  install(PROGRAMS suiterun/bcc DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pctools RENAME ${name})
-endforeach()
+# suiterun's compiler wrapper, one program under both compilers' names.
+install(TARGETS suiterun_bcc suiterun_tcc RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pctools)
 
 configure_package_config_file(cmake/pctoolsConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/pctoolsConfig.cmake
@@ -136,7 +134,8 @@ if(PCTOOLS_RUNTIME_LINK STREQUAL "static")
   set(PCTOOLS_STATIC_OVERRIDE "# The tools are static position-independent executables on purpose: they
 # start faster, and a build runs them many times. Having no NEEDED entries,
 # each is taken for a shared library without them.
-pctools: shared-library-lacks-prerequisites [usr/bin/*]")
+pctools: shared-library-lacks-prerequisites [usr/bin/*]
+pctools: shared-library-lacks-prerequisites [usr/libexec/pctools/*]")
 else()
   set(PCTOOLS_STATIC_OVERRIDE "")
 endif()

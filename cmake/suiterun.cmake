@@ -5,8 +5,14 @@
 # Adds one CTest test per source, named after the source as given, each
 # running
 #   suiterun --keep-going [--timeout=SECONDS] <wrapper> <model> - <file>
-# in the source's own directory, as suiterun is run there by hand (relative
-# include and library directories such as ..\h mean what they always did).
+# in a directory of its own under the build tree,
+# <binary dir>/suiterun/<file>-<hash>, where the source is linked when the
+# project is configured (as the generator functions link their
+# definitions). So the object and program files never land in the source
+# tree, which may be read-only, and two build trees may test at once. The
+# wrapper compiles a linked source where it really is: relative include and
+# library directories such as ..\h, its own headers and the libraries beside
+# it mean what they mean from the source's own directory.
 # The source is compiled through the compiler wrapper COMPILER (default bcc)
 # of the package's PCTOOLS_COMPILER_DIR, which runs the system's compiler
 # with the test's CC, CPPFLAGS, CFLAGS, LDFLAGS and LDLIBS; the program is
@@ -74,30 +80,29 @@ function(suiterun_add_tests)
   endif()
 
   set(added "")
-  set(stems "")
   foreach(source IN LISTS S_SOURCES)
     get_filename_component(abs "${source}" ABSOLUTE)
     if(NOT EXISTS "${abs}")
       message(FATAL_ERROR "suiterun_add_tests: no source ${source}")
     endif()
-    get_filename_component(dir "${abs}" DIRECTORY)
     get_filename_component(file "${abs}" NAME)
-    # Two sources whose program files would be one (x.c and X.cpp in one
-    # directory) cannot run side by side.
     string(TOUPPER "${file}" upper)
     string(FIND "${upper}" ".C" cut)
     if(cut LESS 0)
       message(FATAL_ERROR "suiterun_add_tests: ${source} has no .c extension")
     endif()
-    string(SUBSTRING "${upper}" 0 ${cut} stem)
-    if("${dir}/${stem}" IN_LIST stems)
-      message(FATAL_ERROR "suiterun_add_tests: ${source} makes the same program file as another source")
-    endif()
-    list(APPEND stems "${dir}/${stem}")
+    # A directory of its own for each source, named after it and the place
+    # it is in, so that x.c and X.cpp, or two sources of one name in two
+    # directories, each have theirs.
+    string(MD5 tag "${abs}")
+    string(SUBSTRING "${tag}" 0 8 tag)
+    set(stage "${CMAKE_CURRENT_BINARY_DIR}/suiterun/${file}-${tag}")
+    file(MAKE_DIRECTORY "${stage}")
+    file(CREATE_LINK "${abs}" "${stage}/${file}" SYMBOLIC)
 
     add_test(NAME "${source}"
       COMMAND ${exe} --keep-going ${limit} "${PCTOOLS_COMPILER_DIR}/${S_COMPILER}" ${S_MODEL} - "${file}"
-      WORKING_DIRECTORY "${dir}")
+      WORKING_DIRECTORY "${stage}")
     if(DEFINED S_TIMEOUT)
       set_tests_properties("${source}" PROPERTIES TIMEOUT ${ctest_limit})
     endif()

@@ -121,8 +121,9 @@ void plat_break_note();
 // SIGTERM, SIGHUP and SIGQUIT (and SIGINT wherever it is not the break key:
 // before the break hooks are in and after they are out) end a tool by the
 // same signal, as they always did, so that a caller sees what happened; but
-// first the running child's process group is ended (plat_child_group), the
-// termination duty runs (the output module deletes what a failed run must
+// first the running child's process group is ended (plat_child_group), and
+// every child of a tool that reaps its descendants (plat_reap_descendants),
+// the termination duty runs (the output module deletes what a failed run must
 // not leave) and the terminal is put back if a key wait had changed its
 // mode. A signal the tool was
 // started with ignored (nohup) stays ignored. SIGXFSZ does not end a tool: a
@@ -296,7 +297,28 @@ struct plat_exit {
     bool started = false;  // false: the program could not be started
     int status = 0;        // its exit status when it ended by itself (-1: its end was not learnt)
     int signal = 0;        // the signal that ended it, else 0
-    bool timed_out = false;  // it was ended at its time limit
+    bool timed_out = false;    // it was ended at its time limit
+    bool interrupted = false;  // it was ended because the interrupt flag was set
+};
+
+// How a program is run.
+struct plat_runmode {
+    // argv[0] without '/' is looked for in the current directory first
+    // (ignoring case), and only then on PATH.
+    bool here_first = false;
+    // > 0: a program still running after this many seconds has its whole
+    // group sent SIGTERM, and SIGKILL after a short grace; timed_out is set.
+    int limit_seconds = 0;
+    // An unattended run: the program holds the terminal only when the tool
+    // is a job of its own there (see below); else it runs in the background
+    // of it, with its standard input /dev/null when the tool's is the
+    // terminal.
+    bool unattended = false;
+    // A flag the break handler sets: when it turns non-zero while the
+    // program runs, the program's group is sent SIGINT (as the interrupt
+    // key would), SIGKILL after the grace, and interrupted is set. Null: a
+    // break only sets the flag.
+    const volatile std::sig_atomic_t* interrupt = nullptr;
 };
 
 // Runs a program with this argument vector, never through a shell, and waits
@@ -311,17 +333,25 @@ struct plat_exit {
 // job of its terminal, the program's group holds the terminal for its run
 // (its keys, Ctrl-C and Ctrl-Z reach the program; a stop of the program
 // stops the tool with it); a program ended by SIGINT there counts as the
-// break key for the tool too. Afterwards the terminal is the tool's again,
-// in the mode it had before the program started.
+// break key for the tool too. An unattended run hands the terminal on only
+// when the tool also leads its process group, as a shell starts a job:
+// several tools that share the group of a test driver (CTest, make -j) and
+// its terminal leave the terminal to the driver. Afterwards the terminal is
+// the tool's again, in the mode it had before the program started; from the
+// background of the terminal the mode is put back too, unless the terminal
+// went to another job meanwhile (whose mode is then its own).
 //
-// With limit_seconds > 0, a program still running at the limit has its
-// whole group sent SIGTERM, and SIGKILL after a short grace; timed_out is
-// then set. An unattended run (several may share a terminal, as under a
-// test driver) never hands the terminal on: the program runs in the
-// background of it, its standard input /dev/null when the tool's is the
-// terminal.
-plat_exit plat_run(const std::vector<std::string>& argv, bool here_first, int limit_seconds = 0,
-                   bool unattended = false);
+// When the program has ended, whatever is left of its process group is
+// ended (SIGKILL) before plat_run returns; with plat_reap_descendants, so
+// is every process that was re-parented to the tool.
+plat_exit plat_run(const std::vector<std::string>& argv, const plat_runmode& mode = {});
+
+// The tool becomes the reaper of its descendants' orphans
+// (PR_SET_CHILD_SUBREAPER): a process that a program started and left
+// behind, even one that escaped its group with setsid and a second fork,
+// comes to the tool and is ended after that program (plat_run), or by a
+// termination signal. False where the system refuses.
+bool plat_reap_descendants();
 
 // The text for a signal number ("Segmentation fault").
 std::string plat_signal_text(int sig);

@@ -15,6 +15,7 @@
 // the next prompt shares standard input and must find the rest untouched.
 #include <cerrno>
 #include <csignal>
+#include <optional>
 
 #include <poll.h>
 #include <signal.h>
@@ -25,6 +26,7 @@
 #include "plat.h"
 #include "plat_internal.h"
 #include "plat_seam.h"
+#include "plat_signals.h"
 
 namespace {
 
@@ -71,9 +73,9 @@ constexpr plat_key ctrl_c_key{3, 0x2E, 0x04};
 // Signals that would end or stop the process during a wait with their
 // default action: the handler puts the terminal back first.
 constexpr int guarded_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGCONT};
-constexpr int guarded_count = sizeof guarded_signals / sizeof guarded_signals[0];
-struct sigaction previous[guarded_count];
-bool replaced[guarded_count];
+// The guards of a wait, which put the actions they replaced back when they
+// go; only a signal with its default action is guarded.
+std::optional<plat_sigactions> guards;
 struct sigaction guard_action;
 
 extern "C" void on_guarded_signal(int sig) {
@@ -101,18 +103,11 @@ void install_guards() {
     guard_action.sa_handler = on_guarded_signal;
     sigemptyset(&guard_action.sa_mask);
     guard_action.sa_flags = SA_RESTART;
-    for (int i = 0; i < guarded_count; ++i) {
-        replaced[i] = false;
-        if (::sigaction(guarded_signals[i], nullptr, &previous[i]) != 0) continue;
-        if (previous[i].sa_handler != SIG_DFL || (previous[i].sa_flags & SA_SIGINFO)) continue;
-        if (::sigaction(guarded_signals[i], &guard_action, nullptr) == 0) replaced[i] = true;
-    }
+    guards.emplace();
+    for (const int sig : guarded_signals) guards->set_if(sig, SIG_DFL, on_guarded_signal, SA_RESTART);
 }
 
-void remove_guards() {
-    for (int i = 0; i < guarded_count; ++i)
-        if (replaced[i]) ::sigaction(guarded_signals[i], &previous[i], nullptr);
-}
+void remove_guards() { guards.reset(); }
 
 // Puts the terminal into the wait's mode; false when stdin is no terminal.
 bool enter_wait() {

@@ -14,11 +14,11 @@
 
 const char* suite_cc = nullptr;
 const char* suite_model = nullptr;
-std::int16_t suite_useauto = 0;
-std::int16_t suite_onlyauto = 0;
+bool suite_useauto = false;
+bool suite_onlyauto = false;
 std::array<const char*, suite_automax> suite_auto{};
 std::uint16_t suite_nauto = 0;
-std::int16_t suite_failed = 0;
+bool suite_failed = false;
 bool suite_keepgoing = false;
 int suite_timeout = 0;
 suite_tally suite_count{};
@@ -34,7 +34,13 @@ void upper(std::string& s) { str_upr(s.data()); }
 // Runs a program and answers how it ended; the console takes the cursor
 // over again afterwards, since the program wrote to the screen.
 plat_exit suite_spawn(const std::vector<std::string>& argv, bool here_first) {
-    const plat_exit e = plat_run(argv, here_first, suite_timeout, suite_keepgoing);
+    plat_runmode mode;
+    mode.here_first = here_first;
+    mode.limit_seconds = suite_timeout;
+    mode.unattended = suite_keepgoing;
+    // An unattended run ends at an interrupt, with the program under way.
+    if (suite_keepgoing) mode.interrupt = &jmp_brkflag;
+    const plat_exit e = plat_run(argv, mode);
     vid_sync();
     return e;
 }
@@ -54,6 +60,28 @@ void suite_untrack() {
     suite_tracked.clear();
 }
 
+// A termination signal deletes tracked names exactly as they are, while the
+// other paths find the object and program files ignoring case. So the names
+// a compiler may make are all tracked: the stem with each case of the
+// extension (k.obj, k.OBJ, k.Obj, ...).
+void suite_track_forms(const std::string& stem, const char* ext) {
+    for (unsigned form = 0; form < 8; ++form) {
+        std::string name = stem + '.' + ext;
+        for (unsigned i = 0; i < 3; ++i)
+            if ((form & (1u << i)) != 0) name[stem.size() + 1 + i] = static_cast<char>(name[stem.size() + 1 + i] - 'a' + 'A');
+        suite_track(name);
+    }
+}
+
+// The files of a test that made them as it found them, tracked too when
+// their stem has a case of its own.
+void suite_track_made(const std::string& name) {
+    const std::string made = plat_resolve(name.c_str());
+    for (const std::string& known : suite_tracked)
+        if (known == made) return;
+    if (plat_exists(made.c_str())) suite_track(made);
+}
+
 // The message of a program ended at the time limit.
 std::string suite_overtime(const char* what) {
     return std::string("? ") + what + " timed out after " + std::to_string(suite_timeout) +
@@ -67,7 +95,7 @@ void suite_fail(const std::string& message, const std::string* obj = nullptr,
                 const std::string* exe = nullptr) {
     if (!suite_keepgoing) suite_stop(message.c_str());
     vid_putline(message.c_str());
-    suite_failed = 1;
+    suite_failed = true;
     ++suite_count.failed;
     if (obj != nullptr) plat_remove(obj->c_str());
     if (exe != nullptr) plat_remove(exe->c_str());
@@ -79,11 +107,11 @@ bool suite_ok(const plat_exit& e) { return e.status == 0 && e.signal == 0; }
 void suite_reset() {
     suite_cc = nullptr;
     suite_model = nullptr;
-    suite_useauto = 0;
-    suite_onlyauto = 0;
+    suite_useauto = false;
+    suite_onlyauto = false;
     suite_auto.fill(nullptr);
     suite_nauto = 0;
-    suite_failed = 0;
+    suite_failed = false;
     suite_keepgoing = false;
     suite_timeout = 0;
     suite_count = {};
@@ -149,11 +177,11 @@ void suite_addauto(const char* name) {
     suite_auto[suite_nauto++] = name;
 }
 
-std::int16_t suite_inauto(const char* path) {
+bool suite_inauto(const char* path) {
     const char* name = path + str_fnpos(path);
     for (std::uint16_t i = 0; i < suite_nauto; ++i)
-        if (str_eq(name, suite_auto[i]) != 0) return 1;
-    return 0;
+        if (str_eq(name, suite_auto[i]) != 0) return true;
+    return false;
 }
 
 void suite_runauto() {
@@ -163,12 +191,12 @@ void suite_runauto() {
 void suite_args(int argc, char** argv) {
     const int count = argc - 1;
     if (count < 3) suite_usage();
-    suite_failed = 0;
+    suite_failed = false;
     suite_cc = argv[1];
     suite_model = argv[2];
-    suite_useauto = (str_eq(argv[3], "+") != 0 || str_eq(argv[3], "*") != 0) ? 1 : 0;
-    suite_onlyauto = str_eq(argv[3], "*");
-    if (count != (suite_onlyauto != 0 ? 3 : 4)) suite_usage();
+    suite_useauto = str_eq(argv[3], "+") != 0 || str_eq(argv[3], "*") != 0;
+    suite_onlyauto = str_eq(argv[3], "*") != 0;
+    if (count != (suite_onlyauto ? 3 : 4)) suite_usage();
 
     suite_nauto = 0;
     for (const char* name : {"STRTST.C", "NUMTST.C", "VIDTST.C", "JMPTST.C", "DT4TST.C", "DFMTST.C",
@@ -176,15 +204,15 @@ void suite_args(int argc, char** argv) {
         suite_addauto(name);
 }
 
-std::int16_t suite_skipchk(const char* name) {
+suite_marker suite_skipchk(const char* name) {
     iol_file in;
     iol_clear(&in);
     if (iol_openr(&in, name) <= 0) {
         suite_fail("? Can't open file");
-        return 2;
+        return suite_marker::unreadable;
     }
     std::string line;
-    std::int16_t found = 0;
+    suite_marker found = suite_marker::absent;
     for (int count = 1;; ++count) {
         // A source line is searched as its 140-byte buffer holds it: its
         // first 139 bytes.
@@ -192,12 +220,12 @@ std::int16_t suite_skipchk(const char* name) {
         if (n < 0) {
             iol_close(&in);
             suite_fail("? Error reading input file");
-            return 2;
+            return suite_marker::unreadable;
         }
         if (n == 0 || count > suite_skiplines) break;
         if (str_str(line.c_str(), "SKIPSUITERUN") != nullptr) {
             vid_putline("% File contains \"SKIPSUITERUN\"...");
-            found = 1;
+            found = suite_marker::found;
             break;
         }
     }
@@ -205,16 +233,38 @@ std::int16_t suite_skipchk(const char* name) {
     return found;
 }
 
-void suite_test(std::string name) {
+namespace {
+
+// With --keep-going an interrupt ends the run with the counts of what ran
+// (the program under way was ended with it, by the interrupt key or by the
+// runner); status 1.
+[[noreturn]] void suite_abort() {
+    suite_untrack();
+    vid_putline("? Operator requested abort");
+    vid_nl();
+    const std::string counts = std::to_string(suite_count.passed) + " passed, " +
+                               std::to_string(suite_count.failed) + " failed, " +
+                               std::to_string(suite_count.skipped) + " skipped";
+    vid_putline(counts.c_str());
+    jmp_abort();
+}
+
+bool suite_interrupted() { return suite_keepgoing && jmp_brkflag != 0; }
+
+// One test, up to the end of its program.
+void suite_testone(std::string name) {
     upper(name);
     vid_nl();
     vid_puts("Testing ");
     vid_putline(name.c_str());
 
-    if (jmp_brkhit() != 0) suite_stop("? Operator requested abort");
-    const std::int16_t skip = suite_skipchk(name.c_str());
-    if (skip == 1) ++suite_count.skipped;
-    if (skip != 0) return;
+    if (jmp_brkhit() != 0) {
+        if (suite_keepgoing) suite_abort();
+        suite_stop("? Operator requested abort");
+    }
+    const suite_marker marker = suite_skipchk(name.c_str());
+    if (marker == suite_marker::found) ++suite_count.skipped;
+    if (marker != suite_marker::absent) return;
 
     const char* ext = str_str(name.c_str(), ".C");
     if (ext == nullptr) {
@@ -234,14 +284,12 @@ void suite_test(std::string name) {
     const std::string disk_stem = source.substr(0, stem_size);
     std::string disk_upper = disk_stem;
     upper(disk_upper);
-    suite_track(obj);
-    suite_track(exe);
-    if (disk_upper == stem) {
-        for (const char* suffix : {".obj", ".exe"}) {
-            const std::string made = disk_stem + suffix;
-            plat_given_add(made.c_str());
-            suite_track(made);
-        }
+    for (const char* made_ext : {"obj", "exe"}) {
+        suite_track_forms(stem, made_ext);
+        if (disk_upper != stem) continue;
+        if (disk_stem != stem) suite_track_forms(disk_stem, made_ext);
+        const std::string made = disk_stem + '.' + made_ext;
+        plat_given_add(made.c_str());
     }
     plat_remove(obj.c_str());
     plat_remove(exe.c_str());
@@ -253,6 +301,14 @@ void suite_test(std::string name) {
                                       "-I\\bc\\include;..\\h", "-L\\bc\\lib;..\\src", source,
                                       "gl2.lib", "gl1.lib", "gl0.lib"},
                                      false);
+    suite_track_made(obj);
+    suite_track_made(exe);
+    if (suite_interrupted()) {
+        // The compile was ended by the interrupt: no verdict, nothing left.
+        plat_remove(obj.c_str());
+        plat_remove(exe.c_str());
+        return suite_untrack();
+    }
     if (!cc.started) return suite_fail("? Couldn't spawn compile subprocess", &obj, &exe);
     if (cc.timed_out) return suite_fail(suite_overtime("Compile subprocess"), &obj, &exe);
     if (!suite_ok(cc)) return suite_fail("? Compiler generated error return", &obj, &exe);
@@ -268,7 +324,7 @@ void suite_test(std::string name) {
             vid_putline(ended.c_str());
         }
         if (suite_keepgoing) return suite_fail("? Test process generated error status return", &obj, &exe);
-        suite_failed = 1;
+        suite_failed = true;
         ++suite_count.failed;
         vid_putline("? Test process generated error status return");
         vid_putline("(SUITERUN.EXE will generate an error return when it exits");
@@ -287,6 +343,13 @@ void suite_test(std::string name) {
     suite_untrack();
 }
 
+}  // namespace
+
+void suite_test(std::string name) {
+    suite_testone(std::move(name));
+    if (suite_interrupted()) suite_abort();
+}
+
 void suite_scan(const char* wildcard) {
     std::string all = wildcard;
     upper(all);
@@ -302,7 +365,7 @@ void suite_scan(const char* wildcard) {
         dir_path(&scan, path);
         plat_given_add(path.c_str());
         upper(path);
-        if (suite_useauto != 0 && suite_inauto(path.c_str()) != 0) continue;
+        if (suite_useauto && suite_inauto(path.c_str())) continue;
         suite_test(path);
     }
 }
@@ -323,7 +386,7 @@ void suite_list(const char* name) {
         line.resize(std::strlen(line.c_str()));
         plat_given_add(line.c_str());
         upper(line);
-        if (suite_useauto != 0 && suite_inauto(line.c_str()) != 0) continue;
+        if (suite_useauto && suite_inauto(line.c_str())) continue;
         suite_test(line);
     }
     iol_close(&in);
@@ -364,14 +427,17 @@ int suite_options(int argc, char** argv) {
 
 int suite_main(int argc, char** argv) {
     jmp_init(win_start);
+    // What a test program leaves running ends with it, even what escaped its
+    // process group.
+    plat_reap_descendants();
     front_banner(suite_banner);
     std::vector<char*> args = front_positional(argc, argv, suite_options(argc, argv));
     argc = static_cast<int>(args.size()) - 1;
     argv = args.data();
     suite_args(argc, argv);
 
-    if (suite_useauto != 0) suite_runauto();
-    if (suite_onlyauto == 0) {
+    if (suite_useauto) suite_runauto();
+    if (!suite_onlyauto) {
         // Names are upper-cased as DOS showed them; the name as the user
         // typed it is still the file that is meant.
         const char* last = argv[4];
@@ -382,7 +448,7 @@ int suite_main(int argc, char** argv) {
     }
 
     vid_nl();
-    vid_putline(suite_failed != 0 ? "??? One or more test programs generated errors"
+    vid_putline(suite_failed ? "??? One or more test programs generated errors"
                                   : "All test programs completed without error");
     if (suite_keepgoing) {
         const std::string counts = std::to_string(suite_count.passed) + " passed, " +
@@ -391,5 +457,5 @@ int suite_main(int argc, char** argv) {
         vid_putline(counts.c_str());
     }
     jmp_term();
-    return suite_failed;
+    return suite_failed ? 1 : 0;
 }

@@ -18,11 +18,11 @@ constexpr std::uint16_t suite_automax = 30;
 
 extern const char* suite_cc;       // the compiler command
 extern const char* suite_model;    // the memory-model letter
-extern std::int16_t suite_useauto;   // "+" or "*": the built-in list is tested
-extern std::int16_t suite_onlyauto;  // "*": only the built-in list is tested
+extern bool suite_useauto;   // "+" or "*": the built-in list is tested
+extern bool suite_onlyauto;  // "*": only the built-in list is tested
 extern std::array<const char*, suite_automax> suite_auto;  // the built-in list
 extern std::uint16_t suite_nauto;    // entries used in suite_auto
-extern std::int16_t suite_failed;    // a test program ended with a non-zero status
+extern bool suite_failed;            // a test failed: the exit status is 1
 
 // Linux additions. With --keep-going a test that fails for any reason is
 // reported, counted and cleaned up, and the run goes on without a question
@@ -51,13 +51,15 @@ void suite_args(int argc, char** argv);
 // The built-in list: add a name, ask whether a path's file name is in it,
 // test every entry in order.
 void suite_addauto(const char* name);
-std::int16_t suite_inauto(const char* path);
+bool suite_inauto(const char* path);
 void suite_runauto();
 // One test of a source file.
 void suite_test(std::string name);
-// 1 when the skip marker is in the first 50 lines of the file, 0 when not;
-// with --keep-going 2 when the file could not be read (the test has failed).
-std::int16_t suite_skipchk(const char* name);
+// What the skip check found: the marker in the first 50 lines of the file,
+// or not; with --keep-going, a file that could not be read (the test has
+// failed).
+enum class suite_marker { absent, found, unreadable };
+suite_marker suite_skipchk(const char* name);
 // Every matching file of a wildcard, every name of a list file.
 void suite_scan(const char* wildcard);
 void suite_list(const char* name);

@@ -172,7 +172,7 @@ TEST_F(Listings, TheLayersDeletionsAndProgramsKeepItInStep) {
     EXPECT_EQ(plat_resolve("X.TXT"), "X.TXT");
     // What a program makes is found: a look-up that finds nothing in the
     // listing kept across the program reads the directory again.
-    const plat_exit e = plat_run({"sh", "-c", "echo > b.Obj"}, false);
+    const plat_exit e = plat_run({"sh", "-c", "echo > b.Obj"});
     ASSERT_TRUE(e.started);
     EXPECT_EQ(plat_resolve("B.OBJ"), "b.Obj");
     EXPECT_TRUE(plat_exists("B.OBJ"));

@@ -3,9 +3,15 @@
 // deletes its outputs and ends with status 1 at once, and the terminal is
 // left in its own mode. suiterun hands the terminal to the test program
 // that runs: the program reads what is typed, Ctrl-C ends it (and stops the
-// run before the next test), and the question reads the terminal again.
-// The real tools run in a session of their own whose controlling terminal
-// is a pseudo-terminal, as from a shell.
+// run before the next test, or at once with --keep-going, with the counts),
+// and the question reads the terminal again. Under a driver that shares its
+// process group the program runs in the background instead, and Ctrl-C
+// reaches suiterun, which ends the program and the run; from the background
+// the terminal's mode is still put back after each program. The real tools
+// run in a session of their own whose controlling terminal is a
+// pseudo-terminal, as from a shell.
+#include <cerrno>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -44,8 +50,15 @@ bool read_until(int master, std::string& seen, const std::string& text, std::chr
     return true;
 }
 
+// How the tool runs on the terminal: as a job of its own (the leader of its
+// process group, as a shell starts it), under a driver that leads the group
+// and ignores the interrupt key (a test runner, make, a script), or in the
+// background of the terminal.
+enum class job { own, under_driver, background };
+
 // Starts a tool in a session of its own on the terminal, in dir.
-pid_t start_on(const std::string& slave, const fs::path& dir, const char* path, const char* const* argv) {
+pid_t start_on(const std::string& slave, const fs::path& dir, const char* path, const char* const* argv,
+               job how = job::own) {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     // A session of its own, whose controlling terminal is the slave: keys,
@@ -57,8 +70,42 @@ pid_t start_on(const std::string& slave, const fs::path& dir, const char* path, 
     ::dup2(t, 2);
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
-    ::execv(path, const_cast<char* const*>(argv));
-    ::_exit(127);
+    if (how == job::own) {
+        ::execv(path, const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    const pid_t tool = ::fork();
+    if (tool == 0) {
+        if (how == job::background) ::setpgid(0, 0);
+        ::execv(path, const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    if (how == job::background) ::setpgid(tool, tool);
+    ::signal(SIGINT, SIG_IGN);
+    int status = 0;
+    while (::waitpid(tool, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
+// The terminal's mode is its normal one: lines, echo, signal keys.
+void expect_normal_mode(const std::string& slave) {
+    const int t = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(t, 0);
+    termios mode{};
+    ASSERT_EQ(::tcgetattr(t, &mode), 0);
+    EXPECT_NE(mode.c_lflag & ICANON, 0u) << "not in lines";
+    EXPECT_NE(mode.c_lflag & ECHO, 0u) << "no echo";
+    EXPECT_NE(mode.c_lflag & ISIG, 0u) << "no signal keys";
+    ::close(t);
+}
+
+// The stand-in compiler makes the source, a shell script, the program.
+void stand_in_compiler(const fs::path& dir) {
+    test_support::write_file(dir / "bcc", "#!/bin/sh\n: > \"${5%.*}.obj\"\n"
+                                          "{ echo '#!/bin/sh'; cat \"$5\"; } > \"${5%.*}.exe\"\n"
+                                          "chmod +x \"${5%.*}.exe\"\n");
+    fs::permissions(dir / "bcc", fs::perms::owner_all);
 }
 
 struct terminal {
@@ -137,11 +184,7 @@ TEST(InterruptKey, ATestProgramHoldsTheTerminalWhileItRuns) {
     if (term.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
     test_support::scratch_dir scratch("interrupt_key_suite");
     const fs::path dir = scratch.path();
-    // The stand-in compiler makes the source, a shell script, the program.
-    test_support::write_file(dir / "bcc", "#!/bin/sh\n: > \"${5%.*}.obj\"\n"
-                                          "{ echo '#!/bin/sh'; cat \"$5\"; } > \"${5%.*}.exe\"\n"
-                                          "chmod +x \"${5%.*}.exe\"\n");
-    fs::permissions(dir / "bcc", fs::perms::owner_all);
+    stand_in_compiler(dir);
     test_support::write_file(dir / "a.c", "echo 'A asks' >&2\nread answer\necho \"A got $answer\" >&2\n");
     test_support::write_file(dir / "b.c", "echo 'B runs' >&2\nexec sleep 30\n");
     test_support::write_file(dir / "c.c", "echo 'C runs' >&2\n");
@@ -178,39 +221,98 @@ TEST(InterruptKey, ATestProgramHoldsTheTerminalWhileItRuns) {
 
 namespace {
 
-TEST(InterruptKey, AnUnattendedRunKeepsTheTerminalToItself) {
+// With --keep-going as a job of its own the program holds the terminal too:
+// it reads what is typed, and Ctrl-C ends it and then the run, with the
+// counts of what ran.
+TEST(InterruptKey, CtrlCEndsAKeepGoingRunWithItsCounts) {
+    const terminal term;
+    if (term.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+    test_support::scratch_dir scratch("interrupt_key_keep_going");
+    const fs::path dir = scratch.path();
+    stand_in_compiler(dir);
+    test_support::write_file(dir / "a.c", "echo 'A asks' >&2\nread answer\necho \"A got $answer\" >&2\n");
+    test_support::write_file(dir / "b.c", "stty -icanon -echo\necho 'B runs' >&2\nexec sleep 30\n");
+    test_support::write_file(dir / "c.c", "echo 'C runs' >&2\n");
+    const std::string cc = (dir / "bcc").string();
+    const char* const argv[] = {"suiterun", "-k", cc.c_str(), "l", "-", "*.C", nullptr};
+    const pid_t pid = start_on(term.slave, dir, SUITERUN_PATH, argv);
+    ASSERT_GE(pid, 0);
+    std::string seen;
+    const auto wait_for = [&](const char* text) {
+        EXPECT_TRUE(read_until(term.master, seen, text, std::chrono::seconds(20)))
+            << "no \"" << text << "\"; the terminal showed:\n" << seen;
+    };
+    wait_for("A asks");
+    term.type("hello\n");
+    wait_for("A got hello");
+    wait_for("B runs");
+    term.type("\x03");
+    wait_for("% Test process ended by signal 2 (Interrupt)");
+    wait_for("? Test process generated error status return");
+    wait_for("? Operator requested abort");
+    wait_for("1 passed, 1 failed, 0 skipped");
+    const int status = wait_status(pid, std::chrono::seconds(10));
+    ASSERT_NE(status, -1) << "suiterun did not end; the terminal showed:\n" << seen;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << seen;
+    EXPECT_EQ(seen.find("C runs"), std::string::npos);
+    expect_normal_mode(term.slave);
+    EXPECT_FALSE(fs::exists(dir / "b.exe")) << "the interrupted test's files are deleted";
+}
+
+// Under a driver that shares its process group (CTest, make -j, a script)
+// the tool keeps the terminal to the driver: the program runs in the
+// background of it, changes its mode from there and finds no terminal on
+// its standard input. Ctrl-C reaches the tool itself, which ends the
+// program that runs and then the run.
+TEST(InterruptKey, UnderADriverAKeepGoingRunLeavesTheTerminalToIt) {
     const terminal term;
     if (term.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
     test_support::scratch_dir scratch("interrupt_key_unattended");
     const fs::path dir = scratch.path();
-    test_support::write_file(dir / "bcc", "#!/bin/sh\n: > \"${5%.*}.obj\"\n"
-                                          "{ echo '#!/bin/sh'; cat \"$5\"; } > \"${5%.*}.exe\"\n"
-                                          "chmod +x \"${5%.*}.exe\"\n");
-    fs::permissions(dir / "bcc", fs::perms::owner_all);
-    // The program changes the terminal's mode from the background of it, and
-    // finds no terminal on its standard input.
+    stand_in_compiler(dir);
     test_support::write_file(dir / "a.c", "stty -F /dev/tty raw -echo || exit 5\n"
                                           "if test -t 0; then echo 'A has the terminal' >&2; fi\n"
                                           "echo 'A done' >&2\n");
+    test_support::write_file(dir / "b.c", "echo 'B runs' >&2\nexec sleep 30\n");
     const std::string cc = (dir / "bcc").string();
-    const char* const argv[] = {"suiterun", "--keep-going", cc.c_str(), "l", "-", "a.c", nullptr};
-    const pid_t pid = start_on(term.slave, dir, SUITERUN_PATH, argv);
+    const char* const argv[] = {"suiterun", "--keep-going", cc.c_str(), "l", "-", "*.C", nullptr};
+    const pid_t pid = start_on(term.slave, dir, SUITERUN_PATH, argv, job::under_driver);
     ASSERT_GE(pid, 0);
     std::string seen;
-    EXPECT_TRUE(read_until(term.master, seen, "1 passed, 0 failed, 0 skipped", std::chrono::seconds(20)))
+    EXPECT_TRUE(read_until(term.master, seen, "B runs", std::chrono::seconds(20))) << "the terminal showed:\n" << seen;
+    expect_normal_mode(term.slave);
+    term.type("\x03");
+    EXPECT_TRUE(read_until(term.master, seen, "1 passed, 1 failed, 0 skipped", std::chrono::seconds(10)))
         << "the terminal showed:\n" << seen;
     const int status = wait_status(pid, std::chrono::seconds(10));
     ASSERT_NE(status, -1) << "suiterun did not end; the terminal showed:\n" << seen;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << seen;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << seen;
     EXPECT_EQ(seen.find("A has the terminal"), std::string::npos);
     EXPECT_NE(seen.find("A done"), std::string::npos);
-    const int t = ::open(term.slave.c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(t, 0);
-    termios mode{};
-    ASSERT_EQ(::tcgetattr(t, &mode), 0);
-    EXPECT_NE(mode.c_lflag & ICANON, 0u) << "the program's mode was left";
-    EXPECT_NE(mode.c_lflag & ECHO, 0u);
-    ::close(t);
+    EXPECT_NE(seen.find("% Test process ended by signal 2 (Interrupt)"), std::string::npos) << seen;
+}
+
+// In the background of the terminal (as under timeout from a script), the
+// mode a crashed program left is put back all the same.
+TEST(InterruptKey, FromTheBackgroundTheModeIsPutBackAfterAProgram) {
+    const terminal term;
+    if (term.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+    test_support::scratch_dir scratch("interrupt_key_background");
+    const fs::path dir = scratch.path();
+    stand_in_compiler(dir);
+    test_support::write_file(dir / "a.c", "stty -F /dev/tty raw -echo -isig || exit 5\nkill -SEGV $$\n");
+    const std::string cc = (dir / "bcc").string();
+    const char* const argv[] = {"suiterun", "-k", cc.c_str(), "l", "-", "a.c", nullptr};
+    const pid_t pid = start_on(term.slave, dir, SUITERUN_PATH, argv, job::background);
+    ASSERT_GE(pid, 0);
+    std::string seen;
+    EXPECT_TRUE(read_until(term.master, seen, "0 passed, 1 failed, 0 skipped", std::chrono::seconds(20)))
+        << "the terminal showed:\n" << seen;
+    const int status = wait_status(pid, std::chrono::seconds(10));
+    ASSERT_NE(status, -1) << "suiterun did not end; the terminal showed:\n" << seen;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << seen;
+    EXPECT_NE(seen.find("ended by signal 11"), std::string::npos) << seen;
+    expect_normal_mode(term.slave);
 }
 
 }  // namespace

@@ -227,11 +227,11 @@ void program_child() {
     CHILD_CHECK(std::freopen(::ptsname(m), "r", stdin) != nullptr);
     jmp_init();
     const std::string before = stty_settings();
-    const plat_exit raw = plat_run({"stty", "raw", "-echo"}, false);
+    const plat_exit raw = plat_run({"stty", "raw", "-echo"});
     CHILD_CHECK(raw.started && raw.status == 0);
     CHILD_CHECK(stty_settings() == before);
-    CHILD_CHECK(plat_run({"sh", "-c", "test -t 0"}, false).status == 0);
-    CHILD_CHECK(plat_run({"sh", "-c", "test -t 0"}, false, 0, true).status == 1);
+    CHILD_CHECK(plat_run({"sh", "-c", "test -t 0"}).status == 0);
+    CHILD_CHECK(plat_run({"sh", "-c", "test -t 0"}, {.unattended = true}).status == 1);
     jmp_term();
     std::exit(0);
 }

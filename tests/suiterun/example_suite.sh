@@ -1,10 +1,12 @@
 #!/bin/sh
 # The compiler wrapper (bcc and tcc of libexec/pctools) and the example
 # suite, as a new user runs them: first the wrapper's mapping of suiterun's
-# argument vector and of CC, CPPFLAGS, CFLAGS, LDFLAGS and LDLIBS, against a
-# stand-in compiler that records what it is given; then programs that need
+# argument vector and of CC, CPPFLAGS, CFLAGS, LDFLAGS and LDLIBS, and its
+# refusals, against a stand-in compiler that records what it is given
+# (names a shell would expand or split included); then programs that need
 # LDLIBS=-lm and CFLAGS=-fsanitize=address, and the whole example suite,
 # through suiterun and the system's C compiler.
+# Programs that leave processes behind show that those end with the test.
 # Usage: example_suite.sh WRAPPER_DIR EXAMPLES_DIR SUITERUN
 set -u
 wrappers=$1 examples=$2 suiterun=$3
@@ -44,6 +46,25 @@ $want
 $(cat "$work/map/log")"
 [ -f "$work/map/tests/Str Tst.exe" ] || fail "no program file next to the source"
 
+# A linked source (as suiterun_add_tests stages one in the build tree) is
+# compiled where it really is: its relative directories and the libraries
+# beside it are found from there; the object and the program stay here.
+mkdir -p "$work/stage/one"
+ln -s "$work/map/tests/Str Tst.C" "$work/stage/one/Str Tst.C"
+: > "$work/map/log"
+(cd "$work/stage/one" && LOG=$work/map/log CC=$work/map/bin/fakecc \
+   "$wrappers/bcc" -ml -K '-I\bc\include;..\h' '-L\bc\lib;..\src' 'Str Tst.C' gl2.lib GL1.LIB gl0.lib) ||
+  fail "bcc refused a linked source"
+want="[-funsigned-char][-I$work/map/tests/../h][-c][-x][c][$work/map/tests/Str Tst.C][-o][Str Tst.obj]
+[Str Tst.obj][$work/map/tests/../src/libgl1.a][$work/map/tests/gl0.a][-o][Str Tst.exe]"
+[ "$(cat "$work/map/log")" = "$want" ] ||
+  fail "compiler calls for a linked source differ:
+--- expected
+$want
+--- actual
+$(cat "$work/map/log")"
+[ -f "$work/stage/one/Str Tst.exe" ] || fail "no program file next to the link"
+
 # The environment: CC of several words, each variable split at blanks and
 # never expanded (the '*' stays a word), in make's places; CXXFLAGS for C++.
 : > "$work/map/log"
@@ -71,10 +92,67 @@ printf 'int main(void) { return 0; }\n' > "$work/map/tests/t.case.c"
 (cd "$work/map/tests" && LOG=/dev/null CC=$work/map/bin/fakecc "$wrappers/bcc" -ml t.case.c) ||
   fail "bcc refused t.case.c"
 [ -f "$work/map/tests/t.exe" ] || fail "t.case.c did not make t.exe"
-for bad in -mx -Q; do
-  (cd "$work/map/tests" && LOG=/dev/null CC=$work/map/bin/fakecc "$wrappers/bcc" "$bad" 'Str Tst.C' 2>/dev/null) &&
-    fail "the wrapper took $bad"
-done
+
+# Names and values that a shell would expand or split reach the compiler
+# as they are; blanks of every kind separate the words of a variable, and
+# an empty CC is the default compiler.
+stem='it'"'"'s "$HOME" `x` *'
+printf 'int main(void) { return 0; }\n' > "$work/map/tests/$stem.c"
+: > "$work/map/log"
+(cd "$work/map/tests" && LOG=$work/map/log CC="$work/map/bin/fakecc" CFLAGS="$(printf ' -a\t-b\n-c ')" \
+   "$wrappers/bcc" -ml "$stem.c" '-I;$HOME;..\h') || fail "bcc refused a name with quotes"
+want="[-a][-b][-c][-I../h][-c][-x][c][$stem.c][-o][$stem.obj]
+[-a][-b][-c][$stem.obj][-o][$stem.exe]"
+[ "$(cat "$work/map/log")" = "$want" ] || fail "quoted calls differ:
+--- expected
+$want
+--- actual
+$(cat "$work/map/log")"
+printf 'int main(void) { return 0; }\n' > "$work/map/tests/t.cpp.c"
+mkdir -p "$work/map/bin2"
+printf '#!/bin/sh\necho "cc $*" >> "$LOG"\n: > t.obj; : > t.exe\n' > "$work/map/bin2/cc"
+chmod +x "$work/map/bin2/cc"
+: > "$work/map/log"
+(cd "$work/map/tests" && LOG=$work/map/log CC= PATH="$work/map/bin2:$PATH" "$wrappers/bcc" -ms t.cpp.c) ||
+  fail "bcc with an empty CC"
+want="cc -c -x c t.cpp.c -o t.obj
+cc t.obj -o t.exe"
+[ "$(cat "$work/map/log")" = "$want" ] || fail "an empty CC: $(cat "$work/map/log")"
+
+# Refusals (status 2, nothing run), a failing compile (status 1, no link)
+# and a compiler that is not there (status 1). Each case: the command line
+# and the environment (as shell words), the status and the message.
+: > "$work/map/tests/notes.txt"
+mkdir -p "$work/map/tests/sub.c"
+failcc=$work/map/bin/failcc
+printf '#!/bin/sh\necho "called $*" >> "$LOG"\nexit 3\n' > "$failcc"
+chmod +x "$failcc"
+while IFS='|' read -r args vars status message; do
+  : > "$work/map/log"
+  got=$(cd "$work/map/tests" && eval "set -- $args" &&
+        eval "env LOG=\"\$work/map/log\" CC=\"\$work/map/bin/fakecc\" $vars \"\$wrappers/bcc\" \"\$@\"" 2>&1 >/dev/null)
+  rc=$?
+  [ "$rc" = "$status" ] && [ "$got" = "$message" ] ||
+    fail "bcc $args ($vars): status $rc, message '$got'; expected $status, '$message'"
+  case $status in
+    2) [ -s "$work/map/log" ] && fail "bcc $args ran a compiler: $(cat "$work/map/log")" ;;
+    *) [ "$(wc -l < "$work/map/log")" -le 1 ] || fail "bcc $args linked after a failed compile" ;;
+  esac
+done <<'CASES'
+-mx t.cpp.c||2|bcc: unknown memory model '-mx'
+-m t.cpp.c||2|bcc: unknown memory model '-m'
+-mlh t.cpp.c||2|bcc: unknown memory model '-mlh'
+-Q t.cpp.c||2|bcc: unknown switch '-Q'
+-ml t.cpp.c t.case.c||2|bcc: more than one source file
+-ml -K gl0.lib||2|bcc: no source file
+-ml gone.c||2|bcc: cannot find 'gone.c'
+-ml sub.c||2|bcc: cannot find 'sub.c'
+-ml notes.txt||2|bcc: 'notes.txt' is no C source
+-ml t.cpp.c|CC=' '|2|bcc: no compiler in CC
+-ml t.cpp|CXX='  '|2|bcc: no compiler in CXX
+-ml t.cpp.c|CC="$failcc"|1|
+-ml t.cpp.c|CC=/no/such/cc|1|bcc: cannot run '/no/such/cc': No such file or directory
+CASES
 
 # 2. Programs that need the environment, with the real compiler: one that
 #    needs the maths library, one that must be built with AddressSanitizer
@@ -134,7 +212,67 @@ printf '%s\n' "$out" | grep -qxF '? Test process generated error status return' 
 left=$(cd "$work/env" && ls | grep -i -e '[.]obj$' -e '[.]exe$')
 [ -z "$left" ] || fail "left behind: $left"
 
-# 3. The example suite with the real compiler: the failing program is
+# 3. What a test program leaves behind ends with it, before the next test:
+#    a child running /bin/sleep of a program that returns 0 at once, and a
+#    grandchild that escaped its process group with setsid and a second
+#    fork. Both hold the pipe to tail, which therefore ends as soon as
+#    suiterun does, well within the time limit, and no process of theirs is
+#    left.
+mkdir -p "$work/left"
+cat > "$work/left/lingers.c" <<'C'
+#include <stdio.h>
+#include <unistd.h>
+int main(void)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sleep", "sleep", "60", (char *)0);
+        _exit(127);
+    }
+    FILE *f = fopen("lingers.pid", "w");
+    fprintf(f, "%d\n", (int)pid);
+    fclose(f);
+    return 0;
+}
+C
+cat > "$work/left/escapes.c" <<'C'
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+int main(void)
+{
+    int ready[2];
+    pipe(ready);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        if (fork() == 0) {
+            FILE *f = fopen("escapes.pid", "w");
+            fprintf(f, "%d\n", (int)getpid());
+            fclose(f);
+            close(ready[1]);
+            execl("/bin/sleep", "sleep", "60", (char *)0);
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    char c;
+    read(ready[0], &c, 1);  /* until the grandchild has written its id */
+    waitpid(pid, NULL, 0);
+    return 0;
+}
+C
+start=$(date +%s)
+last=$(cd "$work/left" && PATH="$wrappers:$PATH" "$suiterun" -k --timeout=10 bcc l - '*.C' </dev/null 2>&1 | tail -1)
+took=$(($(date +%s) - start))
+[ "$last" = "2 passed, 0 failed, 0 skipped" ] || fail "the programs that leave processes: $last"
+[ "$took" -le 3 ] || fail "suiterun | tail took $took seconds"
+for f in lingers.pid escapes.pid; do
+  pid=$(cat "$work/left/$f") || fail "no $f"
+  ps -o pid= -p "$pid" >/dev/null && fail "left running: $(ps -o pid,stat,args -p "$pid")"
+done
+
+# 4. The example suite with the real compiler: the failing program is
 #    reported and answered from the pipe, the passing one runs, the marked
 #    one is skipped, and the run ends with status 1 and nothing left over.
 cp -R "$examples/suite" "$work/suite"

@@ -45,8 +45,8 @@ TEST_F(suite, built_in_list_holds_the_twelve_names_in_order) {
     const char* const want[] = {"STRTST.C", "NUMTST.C", "VIDTST.C", "JMPTST.C", "DT4TST.C", "DFMTST.C",
                                 "IOLTST.C", "LSTTST.C", "LLSTST.C", "IPSTST.C", "OTLTST.C", "WINTST.C"};
     for (int i = 0; i < 12; ++i) EXPECT_STREQ(suite_auto[static_cast<std::size_t>(i)], want[i]);
-    EXPECT_EQ(suite_useauto, 1);
-    EXPECT_EQ(suite_onlyauto, 0);
+    EXPECT_TRUE(suite_useauto);
+    EXPECT_FALSE(suite_onlyauto);
     EXPECT_STREQ(suite_cc, "bcc");
     EXPECT_STREQ(suite_model, "l");
 }
@@ -54,16 +54,17 @@ TEST_F(suite, built_in_list_holds_the_twelve_names_in_order) {
 TEST_F(suite, membership_compares_the_file_name_part_exactly) {
     const struct {
         const char* path;
-        std::int16_t in;
+        bool in;
     } cases[] = {
-        {"STRTST.C", 1},        {"WINTST.C", 1},     {"SUB/STRTST.C", 1}, {"A:STRTST.C", 1},
-        {"..\\SRC\\DT4TST.C", 1}, {"strtst.c", 0},     {"STRTST.CPP", 0},   {"STRTST", 0},
-        {"XSTRTST.C", 0},       {"STRTST.C/", 0},    {"", 0},
+        {"STRTST.C", true},         {"WINTST.C", true},  {"SUB/STRTST.C", true}, {"A:STRTST.C", true},
+        {"..\\SRC\\DT4TST.C", true}, {"strtst.c", false}, {"STRTST.CPP", false},  {"STRTST", false},
+        {"XSTRTST.C", false},       {"STRTST.C/", false}, {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(suite_inauto(c.path), c.in) << c.path;
 }
 
 TEST_F(suite, skip_marker_counts_in_the_first_fifty_lines_only) {
+    constexpr suite_marker found = suite_marker::found, absent = suite_marker::absent;
     auto lines = [](int n) {
         std::string s;
         for (int i = 1; i < n; ++i) s += "int line" + std::to_string(i) + ";\r\n";
@@ -72,25 +73,25 @@ TEST_F(suite, skip_marker_counts_in_the_first_fifty_lines_only) {
     const struct {
         const char* name;
         std::string text;
-        std::int16_t skip;
+        suite_marker skip;
     } cases[] = {
-        {"first.c", "/* SKIPSUITERUN */\n", 1},
-        {"line50.c", lines(50) + "// SKIPSUITERUN\n", 1},
-        {"line51.c", lines(51) + "// SKIPSUITERUN\n", 0},
-        {"last50.c", lines(50) + "SKIPSUITERUN", 1},  // no line end
-        {"lower.c", "/* skipsuiterun */\n", 0},
-        {"cut.c", "/* SKIPSUITE RUN */\n", 0},
-        {"empty.c", "", 0},
-        {"edge.c", std::string(127, ' ') + "SKIPSUITERUN\n", 1},  // ends at byte 139
-        {"far.c", std::string(128, ' ') + "SKIPSUITERUN\n", 0},   // past what the buffer holds
-        {"ctrlz.c", "int a;\x1aSKIPSUITERUN\n", 0},            // nothing after a Ctrl-Z
-        {"nul.c", std::string("int a;\0SKIPSUITERUN\n", 20), 0},  // the line ends at a NUL byte
+        {"first.c", "/* SKIPSUITERUN */\n", found},
+        {"line50.c", lines(50) + "// SKIPSUITERUN\n", found},
+        {"line51.c", lines(51) + "// SKIPSUITERUN\n", absent},
+        {"last50.c", lines(50) + "SKIPSUITERUN", found},  // no line end
+        {"lower.c", "/* skipsuiterun */\n", absent},
+        {"cut.c", "/* SKIPSUITE RUN */\n", absent},
+        {"empty.c", "", absent},
+        {"edge.c", std::string(127, ' ') + "SKIPSUITERUN\n", found},  // ends at byte 139
+        {"far.c", std::string(128, ' ') + "SKIPSUITERUN\n", absent},   // past what the buffer holds
+        {"ctrlz.c", "int a;\x1aSKIPSUITERUN\n", absent},            // nothing after a Ctrl-Z
+        {"nul.c", std::string("int a;\0SKIPSUITERUN\n", 20), absent},  // the line ends at a NUL byte
     };
     for (const auto& c : cases) {
         write(c.name, c.text);
         plat_test_transcript().clear();
         EXPECT_EQ(suite_skipchk(c.name), c.skip) << c.name;
-        EXPECT_EQ(plat_test_transcript(), c.skip ? "% File contains \"SKIPSUITERUN\"...\n" : "") << c.name;
+        EXPECT_EQ(plat_test_transcript(), c.skip == found ? "% File contains \"SKIPSUITERUN\"...\n" : "") << c.name;
     }
     EXPECT_EQ(iol_openlist()->next, iol_openlist()) << "every stream is closed again";
 }
@@ -119,6 +120,18 @@ TEST_F(suite, a_break_key_stops_at_the_next_test) {
                     suite_test("strtst.c");
                 }),
                 testing::ExitedWithCode(1), testing::Eq("\nTesting STRTST.C\n? Operator requested abort\n"));
+}
+
+TEST_F(suite, with_keep_going_a_break_key_ends_the_run_with_the_counts) {
+    EXPECT_EXIT(stop_in_child([] {
+                    suite_keepgoing = true;
+                    suite_count.passed = 2;
+                    suite_count.skipped = 1;
+                    jmp_brkflag = 1;
+                    suite_test("strtst.c");
+                }),
+                testing::ExitedWithCode(1),
+                testing::Eq("\nTesting STRTST.C\n? Operator requested abort\n\n2 passed, 0 failed, 1 skipped\n"));
 }
 
 TEST_F(suite, a_scan_that_runs_out_of_memory_stops_instead_of_passing) {

@@ -1,0 +1,2 @@
+# test program A
+echo "A runs" >&2

@@ -1,0 +1,2 @@
+# test program C
+echo "C never runs" >&2
