@@ -124,6 +124,15 @@ void gen_start(const gen_profile& profile);
 // gen_close commits them. Returns only on success.
 void gen_open(int argc, char** argv);
 
+// Puts the line state back to before the first line and opens the named
+// definition as the input; false when it cannot be opened.
+bool gen_openinput(const std::string& name);
+
+// --warnings-as-errors, once the definition is read and written: the
+// warnings fail the run as an error would, its outputs deleted. The report
+// names the whole file; the warnings stand above it.
+void gen_warncheck();
+
 // The usage line, then exit status 1 without a key wait.
 [[noreturn]] void gen_usage();
 

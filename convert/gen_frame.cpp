@@ -51,9 +51,11 @@ struct gen_notice {
     gen_error(message);
 }
 
-// --warnings-as-errors, once the definition is read and written: the
-// warnings fail the run as an error would, its outputs deleted. The report
-// names the whole file; the warnings stand above it.
+// The last component of a path: what --output-dir puts in its directory.
+std::string_view gen_leaf(std::string_view path) { return path.substr(path.rfind('/') + 1); }
+
+}  // namespace
+
 void gen_warncheck() {
     if (!front_warnfailed()) return;
     static const char message[] = "? Warnings are treated as errors";
@@ -62,10 +64,19 @@ void gen_warncheck() {
     gen_abandon();
 }
 
-// The last component of a path: what --output-dir puts in its directory.
-std::string_view gen_leaf(std::string_view path) { return path.substr(path.rfind('/') + 1); }
-
-}  // namespace
+bool gen_openinput(const std::string& name) {
+    gen_lineno = 0;
+    gen_firstline = 0;
+    gen_lastline = 0;
+    gen_wordline = 0;
+    gen_valueline = 0;
+    gen_rawmode = false;
+    gen_eof = false;
+    gen_line[0] = '\0';
+    gen_cursor = gen_line;
+    iol_clear(&gen_input);
+    return iol_openr(&gen_input, name.c_str()) >= 0;
+}
 
 void gen_start(const gen_profile& profile) {
     gen_prof = &profile;
@@ -95,15 +106,6 @@ void gen_open(int argc, char** argv) {
     gen_base = front_basename(argv[1], gen_prof->inext);
     gen_inname = gen_base + gen_prof->inext;
     front_setname(gen_inname, gen_srcname);
-    gen_lineno = 0;
-    gen_firstline = 0;
-    gen_lastline = 0;
-    gen_wordline = 0;
-    gen_valueline = 0;
-    gen_rawmode = false;
-    gen_eof = false;
-    gen_line[0] = '\0';
-    gen_cursor = gen_line;
     // With --output-dir the outputs stand in that directory under the
     // basename's last component, and the header is included by that name.
     std::string outbase = gen_base;
@@ -117,8 +119,7 @@ void gen_open(int argc, char** argv) {
                                          : std::string(gen_leaf(gen_outname[gen_hdr]));
     gen_map_open();
 
-    iol_clear(&gen_input);
-    if (iol_openr(&gen_input, gen_inname.c_str()) < 0) gen_openfail();
+    if (!gen_openinput(gen_inname)) gen_openfail();
 
     // An output name that leads to the definition itself (a symbolic or a
     // hard link), or to another output, is refused with its message.

@@ -133,15 +133,7 @@ void pg_openinput(int argc, char** argv) {
     gen_base = front_basename(argv[1], p.inext);
     gen_inname = gen_base + p.inext;
     front_setname(gen_inname, gen_srcname);
-    gen_lineno = 0;
-    gen_firstline = 0;
-    gen_lastline = 0;
-    gen_rawmode = false;
-    gen_eof = false;
-    gen_line[0] = '\0';
-    gen_cursor = gen_line;
-    iol_clear(&gen_input);
-    if (iol_openr(&gen_input, gen_inname.c_str()) < 0) gen_openfail();
+    if (!gen_openinput(gen_inname)) gen_openfail();
 }
 
 void pg_writeout(const std::string& text) {
@@ -167,7 +159,7 @@ void pg_previewread(int argc, char** argv) {
     }
     pg_readrecords();
     pg_layout_warn();
-    pg_warnfail();
+    gen_warncheck();
 }
 
 int pg_preview(int argc, char** argv) {
