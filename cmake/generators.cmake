@@ -1,24 +1,28 @@
 # Build-time conversion of definition files by the converters.
 #
 # pctools_generate(TOOL NAME DEFINITION INPUT_EXT OUTPUT_EXT... [NO_LINE_DIRECTIVES])
-# The one rule behind recgen_target, pagegen_target and topicgen_target. The
-# definition is linked as <base><INPUT_EXT> into a directory of its own,
-# <binary dir>/<TOOL>_<NAME>, and TOOL runs there with <base> as its only
-# argument, so the outputs <base><OUTPUT_EXT>... never land in the source
-# tree. The link is made when the project is configured and never rewritten
-# by a build, so that two runs of the rule at once (Make runs it once for
-# each target that lists the outputs) never read a definition half written.
-# The outputs are rebuilt when the definition or the tool itself changes,
-# and the caller gets <TOOL>_<NAME>_OUTPUTS (in the order of the extensions) and
-# <TOOL>_<NAME>_DIR, with TOOL in upper case (RECGEN_Cust_OUTPUTS).
+# The one rule behind recgen_target, pagegen_target and topicgen_target. TOOL
+# reads the definition where it is, <base><INPUT_EXT> in the source tree (the
+# extension in any letter case), and writes the outputs <base><OUTPUT_EXT>...
+# into a directory of its own, <binary dir>/<TOOL>_<NAME>, through
+# --output-dir: nothing is staged in the build tree and nothing lands in the
+# source tree. The outputs are rebuilt when the definition or the tool itself
+# changes, and the caller gets <TOOL>_<NAME>_OUTPUTS (in the order of the
+# extensions) and <TOOL>_<NAME>_DIR, with TOOL in upper case
+# (RECGEN_Cust_OUTPUTS).
 #
 # The tool runs with --batch, so that a build never waits for a key and each
 # error reads "FILE:LINE: error: MESSAGE", and with --source-name naming the
-# definition in the source tree (not the link beside the outputs), which an IDE or an
+# definition by its full path as the project names it, which an IDE or an
 # editor then opens at the line. The converters (recgen, pagegen) also get
 # --line-directives, so that the C compiler reports an error in a code
 # section at the definition's own line; NO_LINE_DIRECTIVES, or the variable
 # PCTOOLS_LINE_DIRECTIVES set to OFF, leaves the directives out.
+# PCTOOLS_LINE_PREFIX_MAP, a list of OLD=NEW, goes to the converters as
+# --line-prefix-map=OLD=NEW each, after one that names the outputs by their
+# path from the top of the build tree: the directives then name the
+# definition with NEW for OLD, so that two checkouts of one project (mapping
+# their source directories to one name) generate the same files.
 #
 # The tool is, in this order: the target of that name built in the same
 # project; the imported target pctools::<TOOL> of the installed package
@@ -48,7 +52,8 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED PCTOOLS_PREVIEW_OUTPUT)
   return()
 endif()
 
-option(PCTOOLS_LINE_DIRECTIVES "recgen and pagegen write #line directives for the definition's code section" ON)
+option(PCTOOLS_LINE_DIRECTIVES "recgen and pagegen write #line directives that map the generated C to the definition" ON)
+set(PCTOOLS_LINE_PREFIX_MAP "" CACHE STRING "OLD=NEW;... for the names in the converters' #line directives")
 
 function(pctools_generate tool name definition inext)
   set(exts ${ARGN})
@@ -92,17 +97,33 @@ function(pctools_generate tool name definition inext)
   get_filename_component(abs "${definition}" ABSOLUTE)
   # Only the last extension goes: cust.v2.d is the basename cust.v2.
   get_filename_component(base "${definition}" NAME_WLE)
+  get_filename_component(defext "${definition}" LAST_EXT)
+  string(TOLOWER "${defext}" defext)
+  if(NOT defext STREQUAL inext)
+    message(FATAL_ERROR "pctools_generate(${tool} ${name}): ${definition} does not end in ${inext}")
+  endif()
+  # The tool takes the definition's name without its extension.
+  string(LENGTH "${abs}" abslen)
+  string(LENGTH "${inext}" extlen)
+  math(EXPR baselen "${abslen} - ${extlen}")
+  string(SUBSTRING "${abs}" 0 ${baselen} absbase)
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/${tool}_${name}")
   file(MAKE_DIRECTORY "${dir}")
-  set(flags --batch "--source-name=${abs}")
+  set(flags --batch "--source-name=${abs}" "--output-dir=${dir}")
   if(directives AND (tool STREQUAL "recgen" OR tool STREQUAL "pagegen"))
-    list(APPEND flags --line-directives)
+    # The outputs' own names in the directives are relative to the top of the
+    # build tree, where Ninja runs the compiler: two build trees of one
+    # checkout generate the same bytes. The caller's maps come after, and
+    # the last that matches wins.
+    list(APPEND flags --line-directives "--line-prefix-map=${CMAKE_BINARY_DIR}/=")
+    foreach(map IN LISTS PCTOOLS_LINE_PREFIX_MAP)
+      list(APPEND flags "--line-prefix-map=${map}")
+    endforeach()
   endif()
   set(outs "")
   foreach(ext IN LISTS exts)
     list(APPEND outs "${dir}/${base}${ext}")
   endforeach()
-  file(CREATE_LINK "${abs}" "${dir}/${base}${inext}" SYMBOLIC)
   set(preview_out "")
   set(preview_old "")
   set(preview_cmd "")
@@ -111,14 +132,14 @@ function(pctools_generate tool name definition inext)
     # must not leave the picture of one that did not.
     set(preview_out "${dir}/${base}.html")
     set(preview_old COMMAND "${CMAKE_COMMAND}" -E rm -f "${preview_out}")
-    set(preview_cmd COMMAND "${CMAKE_COMMAND}" "-DPCTOOLS_PREVIEW_TOOL=${exe}" "-DPCTOOLS_PREVIEW_BASE=${base}"
+    set(preview_cmd COMMAND "${CMAKE_COMMAND}" "-DPCTOOLS_PREVIEW_TOOL=${exe}" "-DPCTOOLS_PREVIEW_BASE=${absbase}"
         "-DPCTOOLS_PREVIEW_SOURCE=${abs}" "-DPCTOOLS_PREVIEW_OUTPUT=${preview_out}"
         -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
   endif()
   add_custom_command(
     OUTPUT ${outs} ${preview_out}
     ${preview_old}
-    COMMAND ${exe} ${flags} "${base}"
+    COMMAND ${exe} ${flags} "${absbase}"
     ${preview_cmd}
     WORKING_DIRECTORY "${dir}"
     DEPENDS "${abs}" ${exe_dep}

@@ -90,19 +90,31 @@ _pctools_options() {
 }
 
 # _pctools_source_options OPTION...: for a tool that takes --source-name
-# FILE, any file as the value of "--source-name", else the options.
+# FILE and --output-dir DIR (and --line-prefix-map MAP), any file as the
+# value of "--source-name", a directory as that of "--output-dir", nothing
+# for a map, else the options.
 _pctools_source_options() {
-    if [[ $_pctools_value == --source-name ]]; then
-        _pctools_files ""
-    elif [[ ${COMP_WORDS[COMP_CWORD]} != --source-name=* ]]; then
-        _pctools_options "$@"
-    fi
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    case $_pctools_value in
+        --source-name) _pctools_files "" ;;
+        --output-dir)
+            local IFS=$'\n' d
+            compopt -o filenames 2>/dev/null
+            for d in $(compgen -d -- "$cur"); do COMPREPLY+=("$d"); done
+            ;;
+        --line-prefix-map) ;;
+        *)
+            [[ $cur == --source-name=* || $cur == --output-dir=* || $cur == --line-prefix-map=* ]] ||
+                _pctools_options "$@"
+            ;;
+    esac
 }
 
 _pctools_converter() {  # _pctools_converter EXT
     COMPREPLY=()
-    local opts=(--batch --line-directives --source-name= --help --version)
-    _pctools_position "--source-name"
+    local opts=(--batch --line-directives --line-prefix-map= --output-dir= --source-name=
+        --warnings --no-warnings --warnings-as-errors --help --version)
+    _pctools_position "--source-name --output-dir --line-prefix-map"
     case $_pctools_arg in
         -1) _pctools_source_options "${opts[@]}" ;;
         0) _pctools_bases ".$1" ;;
@@ -115,10 +127,10 @@ _pctools_recgen() { _pctools_converter d; }
 # --record FILE.d (a record definition, with or without its extension).
 _pctools_pagegen() {
     COMPREPLY=()
-    local opts=(--batch --line-directives --source-name= --preview --preview= --record=
-                --warnings --no-warnings --warnings-as-errors --help --version)
+    local opts=(--batch --line-directives --line-prefix-map= --output-dir= --source-name= --preview
+                --preview= --record= --warnings --no-warnings --warnings-as-errors --help --version)
     local cur=${COMP_WORDS[COMP_CWORD]} f
-    _pctools_position "--source-name --record"
+    _pctools_position "--source-name --output-dir --line-prefix-map --record"
     case $_pctools_arg in
         -1)
             if [[ $_pctools_value == --record ]]; then
@@ -140,9 +152,9 @@ _pctools_pagegen() {
 
 _pctools_topicgen() {
     COMPREPLY=()
-    local opts=(--batch --source-name= --warnings --no-warnings --warnings-as-errors
+    local opts=(--batch --output-dir= --source-name= --warnings --no-warnings --warnings-as-errors
         --check --pages= --html= --help --version)
-    _pctools_position "--source-name --pages --html"
+    _pctools_position "--source-name --output-dir --pages --html"
     local cur=${COMP_WORDS[COMP_CWORD]} w many=0
     for w in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
         [[ $w == --check || $w == --html* ]] && many=1

@@ -21,8 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "iol.h"
 #include "front.h"
+#include "iol.h"
+#include "mem.h"
 
 // ---- tool profile ----------------------------------------------------------
 
@@ -65,26 +66,46 @@ extern bool gen_rawmode;                     // lines only trimmed (profiles wit
 // the line of the physical line last read. 0 before the first line.
 extern std::int32_t gen_firstline;
 extern std::int32_t gen_lastline;
+// The editor lines of the command word and of the value last taken
+// (gen_getcmd; gen_getval, gen_getstr): where the author wrote them, also on
+// a continued line. 0 before the first.
+extern std::int32_t gen_wordline;
+extern std::int32_t gen_valueline;
+// The name of the header file that the allocation and external files
+// include: the header's name as built, or, with --output-dir, its name in
+// that directory (the files stand side by side there).
+extern std::string gen_includename;
 
 // ---- Linux options ------------------------------------------------------------
 
 // --batch (front_batch): no banner, no key wait, every report as
-// "FILE:LINE: error: ...".
-// --line-directives: the copied code section carries #line directives that
-// point the C compiler at the definition's own lines.
+// "FILE:LINE: error: ...", with the notes that explain it, and warnings.
+// --warnings, --no-warnings, --warnings-as-errors: front_warntake.
+// --line-directives: every generated line that carries text the author
+// wrote, and the copied code section, stand behind #line directives that
+// point the C compiler at the definition's own lines (gen_from).
 extern bool gen_linedirs;
 // --source-name=FILE: the name that reports and directives show instead of
 // the input name (a build that converts a staged copy names the original).
 extern std::string gen_srcname;
-// The help lines of the options, for --help.
-constexpr int gen_noptionhelp = 3;
+// --output-dir=DIR: the outputs are DIR/NAME.ext, NAME the basename's last
+// component; empty: beside the basename.
+extern std::string gen_outdir;
+// The help lines of the frame's own options, for --help (a tool adds the
+// warning options' front_warnhelp and its own).
+constexpr int gen_noptionhelp = 5;
 extern const char* const gen_optionhelp[gen_noptionhelp];
 
-// Takes the options before the basename into the three settings above and
+// Takes the options before the basename into the settings above and
 // answers the positional arguments as an argument vector of old (argv[0]
-// first, a null pointer last). An option error is reported as the usage
-// error is: the banner (not under --batch), "? " and the message, status 1.
+// first, a null pointer last). An option error is reported as every tool
+// reports one (front_optfail), after the banner (not under --batch).
 std::vector<char*> gen_options(const gen_profile& profile, int argc, char** argv);
+
+// A name as directives show it: --line-prefix-map=OLD=NEW turns a name that
+// begins with OLD into NEW and the rest; of several maps the last given that
+// matches is used, as the C compiler's -ffile-prefix-map does.
+std::string gen_mapname(std::string_view name);
 
 // ---- program frame ------------------------------------------------------------
 
@@ -103,6 +124,15 @@ void gen_start(const gen_profile& profile);
 // gen_close commits them. Returns only on success.
 void gen_open(int argc, char** argv);
 
+// Puts the line state back to before the first line and opens the named
+// definition as the input; false when it cannot be opened.
+bool gen_openinput(const std::string& name);
+
+// --warnings-as-errors, once the definition is read and written: the
+// warnings fail the run as an error would, its outputs deleted. The report
+// names the whole file; the warnings stand above it.
+void gen_warncheck();
+
 // The usage line, then exit status 1 without a key wait.
 [[noreturn]] void gen_usage();
 
@@ -114,6 +144,44 @@ void gen_close();
 // has been read; then gen_abandon.
 [[noreturn]] void gen_error(const char* message);
 
+// The same error, and under --batch a note after it that says what the
+// message alone leaves open: about the error's own line, or about noteline
+// (0: the whole file), as "FILE:LINE: note: NOTE". The console form is the
+// message alone, as ever.
+[[noreturn]] void gen_error(const char* message, std::string_view note);
+[[noreturn]] void gen_error(const char* message, std::string_view note, std::int32_t noteline);
+
+// The same with a note that make() puts together (a std::string), about the
+// error's line or about noteline; when there is no memory for the note, the
+// error goes out alone.
+template <class F>
+[[noreturn]] void gen_errorwhy(const char* message, F&& make) {
+    std::string note;
+    if (!mem_try_uncounted([&] { note = make(); })) gen_error(message);
+    gen_error(message, note);
+}
+template <class F>
+[[noreturn]] void gen_errorwhy(const char* message, std::int32_t noteline, F&& make) {
+    std::string note;
+    if (!mem_try_uncounted([&] { note = make(); })) gen_error(message);
+    gen_error(message, note, noteline);
+}
+
+// An error about a word of the line that the language did not take (an
+// unknown option or command): gen_error, and when the line holds a tab, the
+// note that says where (a tab is no separator).
+[[noreturn]] void gen_worderror(const char* message, std::string_view note = {});
+
+// A warning about a line (front_warn) whose text make() puts together; when
+// there is no memory for it, a warning is still counted and shown, in a
+// fixed text.
+template <class F>
+void gen_warnwhy(std::int32_t line, F&& make) {
+    std::string text;
+    if (mem_try_uncounted([&] { text = make(); })) front_warn(line, text);
+    else front_warn(line, "a warning, which there is no memory to put in words");
+}
+
 // The report of --batch: "FILE:LINE: error: MESSAGE" (the message without
 // its "? ") and the line as the ordinary report shows it, or
 // "FILE: error: MESSAGE" before any line; nothing is allocated.
@@ -123,10 +191,13 @@ void gen_batchreport(const char* message);
 // system's reason), then exit status 1 with nothing to delete.
 [[noreturn]] void gen_openfail();
 
-// One line of the code section into the initialization file, behind a
-// #line directive when --line-directives is on and the compiler's count
-// would otherwise differ from the line where the text begins.
-void gen_codeline();
+// The code section, from the line after "code" to the end of the input,
+// into the initialization file behind the heading "/* Inline code. */":
+// always, or (heading_always false) only when there is a line to copy. Each
+// line is mapped to the line where its text begins (gen_from). A '!' that
+// C would read as an operator (!=, !x, !(, !!) cuts a line there, as it
+// does everywhere; each such cut is a warning.
+void gen_copycode(bool heading_always);
 
 // Closes the input; jmp_abort then abandons the outputs created so far (none
 // of them is left) and ends with status 1.
@@ -140,12 +211,17 @@ void gen_codeline();
 std::int16_t gen_getline();
 
 // The next command word, lower-cased, at most size-1 characters kept (a word
-// ends after '='). 0 when a word was taken, 1 when the line is used up.
-std::int16_t gen_getcmd(char* buf, std::uint16_t size);
+// ends after '='): true when a word was taken, false when the line is used
+// up (the buffer is then empty).
+bool gen_getcmd(char* buf, std::uint16_t size);
 
 // The next value, case kept, quotes included, at most size-1 characters kept.
-// A missing value or an unclosed quote is an error. Returns 0.
-std::int16_t gen_getval(char* buf, std::uint16_t size);
+// A missing value or an unclosed quote is an error.
+void gen_getval(char* buf, std::uint16_t size);
+
+// The editor line of a position inside gen_line: the physical line that the
+// text there was read from. 0 before the first line.
+std::int32_t gen_lineat(const char* pos);
 
 // The next value (at most 139 characters) as a new heap string whose address
 // goes into *p; what *p held before is dropped. The strings live until the
@@ -162,12 +238,13 @@ std::int16_t gen_getnum(const char* text);
 // the section. The end of the input before the keyword is gen_error(eofmsg).
 bool gen_nextcmd(char* word, std::uint16_t size, const char* keyword, const char* eofmsg);
 
-// A text option of a definition line ("file=", "desc=", ...) and the text it
-// sets (room for gen_strsize bytes); a repeated option replaces the earlier
-// value.
+// A text option of a definition line ("file=", "desc=", ...), the text it
+// sets (room for gen_strsize bytes) and, when given, where the line of its
+// value goes (gen_valueline); a repeated option replaces the earlier value.
 struct gen_option {
     const char* command;
     char* value;
+    std::int32_t* line = nullptr;
 };
 
 // When word is one of the options, reads its value (at most 139 characters)
@@ -205,24 +282,27 @@ private:
     char digits_[12];
 };
 
-// Room for n bytes at the end of one output, for the caller to fill at once
-// (n at most 64 KiB); a write failure is reported as gen_printf reports it.
-char* gen_extend(gen_outfile out, std::size_t n);
+// How gen_put writes; nothing else calls these.
+namespace gen_detail {
+
+// Room for n bytes at the end of one output, for gen_put to fill at once (n
+// at most 64 KiB); a write failure is reported as gen_printf reports it.
+char* extend(gen_outfile out, std::size_t n);
 
 // The longest line that gen_put puts together in the output's room; a
-// longer one goes through gen_putlong. Far below a block (64 KiB), so that
-// a block written out to make room is always nearly full.
-constexpr std::size_t gen_putroom = 4096;
+// longer one goes through putlong. Far below a block (64 KiB), so that a
+// block written out to make room is always nearly full.
+constexpr std::size_t putroom = 4096;
 
 // The pieces one after the other into one output, when together they are
-// longer than gen_putroom.
-void gen_putlong(gen_outfile out, std::initializer_list<gen_piece> pieces);
+// longer than putroom.
+void putlong(gen_outfile out, std::initializer_list<gen_piece> pieces);
 
 // Copies a piece into an output's room. Most pieces are a few bytes long,
 // which two overlapping fixed-size moves copy without a call into the
 // library; a text whose length is known where it is written (a literal)
 // takes its moves straight.
-[[gnu::always_inline]] inline void gen_copy(char* to, const char* from, std::size_t n) {
+[[gnu::always_inline]] inline void copy(char* to, const char* from, std::size_t n) {
     if (n > 16) {
         std::memcpy(to, from, n);
     } else if (n >= 8) {
@@ -238,6 +318,12 @@ void gen_putlong(gen_outfile out, std::initializer_list<gen_piece> pieces);
     }
 }
 
+// The directives of gen_from and gen_own (--line-directives only).
+void from(gen_outfile out, std::int32_t line);
+void own(gen_outfile out);
+
+}  // namespace gen_detail
+
 // The pieces, one after the other, into one output; a write failure is
 // reported as gen_printf reports it. The pieces of a line are copied
 // straight into the output's room; inline, so that each piece is copied by
@@ -245,26 +331,50 @@ void gen_putlong(gen_outfile out, std::initializer_list<gen_piece> pieces);
 [[gnu::always_inline]] inline void gen_put(gen_outfile out, std::initializer_list<gen_piece> pieces) {
     std::size_t total = 0;
     for (const gen_piece& p : pieces) total += p.size();
-    if (total > gen_putroom) {
-        gen_putlong(out, pieces);
+    if (total > gen_detail::putroom) {
+        gen_detail::putlong(out, pieces);
         return;
     }
-    char* to = gen_extend(out, total);
+    char* to = gen_detail::extend(out, total);
     for (const gen_piece& p : pieces) {
-        gen_copy(to, p.data(), p.size());
+        gen_detail::copy(to, p.data(), p.size());
         to += p.size();
     }
 }
 
+// --line-directives: where the text that follows in one output comes from.
+// gen_from(out, line): the text the author wrote on that line of the
+// definition; called before the line that carries it (then the line is the
+// definition's in the compiler's count) or before the piece of a line that
+// comes from another line than the text before it (the line is then broken
+// there, between two tokens). Line 0 (a default, no author's text) changes
+// nothing. gen_own(out): what follows is the generated file's own text
+// again, numbered as its lines are (from the next line on). Directives are
+// written only where the compiler's count would be wrong without them.
+// Without --line-directives both do nothing.
+inline void gen_from(gen_outfile out, std::int32_t line) {
+    if (gen_linedirs && line != 0) gen_detail::from(out, line);
+}
+inline void gen_own(gen_outfile out) {
+    if (gen_linedirs) gen_detail::own(out);
+}
+
 // One declaration, into the allocation file as it stands and into the
-// external file behind "extern "; blank adds an empty line after each.
-inline void gen_decl(std::initializer_list<gen_piece> pieces, bool blank = false) {
-    const std::string_view end = blank ? "\n\n" : "\n";
+// external file behind "extern "; blank adds an empty line after each. A
+// declaration that carries the author's text gives the line it was written
+// on (gen_from).
+inline void gen_decl(std::initializer_list<gen_piece> pieces, bool blank = false, std::int32_t line = 0) {
+    gen_from(gen_alloc, line);
     gen_put(gen_alloc, pieces);
-    gen_put(gen_alloc, {end});
+    gen_put(gen_alloc, {"\n"});
+    gen_own(gen_alloc);
+    if (blank) gen_put(gen_alloc, {"\n"});
+    gen_from(gen_ext, line);
     gen_put(gen_ext, {"extern "});
     gen_put(gen_ext, pieces);
-    gen_put(gen_ext, {end});
+    gen_put(gen_ext, {"\n"});
+    gen_own(gen_ext);
+    if (blank) gen_put(gen_ext, {"\n"});
 }
 
 // Formatted text into one output. Any write failure is reported as

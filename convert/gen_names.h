@@ -24,6 +24,15 @@ public:
         return mem_try([&] { map_.try_emplace(name, def); });
     }
 
+    // Enters def under name unless the name is taken, in one look-up: the
+    // first definition of the name (def itself when the name is new), or
+    // null when there is no memory for the entry.
+    T* first(std::string_view name, T* def) {
+        T* found = nullptr;
+        if (!mem_try([&] { found = map_.try_emplace(name, def).first->second; })) return nullptr;
+        return found;
+    }
+
     // The first definition of the name, or null. Allocates nothing.
     T* find(std::string_view name) const {
         const auto it = map_.find(name);

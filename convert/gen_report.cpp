@@ -1,75 +1,62 @@
-// Converter frame: the Linux options, the names a run takes and shows, the
-// report of --batch, and the code-section lines with their #line directives.
+// Converter frame: the Linux options, the names a run takes and shows, and
+// the report of --batch.
 
 #include <cstring>
 #include <span>
 
 #include "gen.h"
+#include "gen_linemap.h"
 #include "plat.h"
 #include "runtime.h"
 
 bool gen_linedirs = false;
 std::string gen_srcname;
+std::string gen_outdir;
 
 const char* const gen_optionhelp[gen_noptionhelp] = {
     "  --batch              no banner, no key wait, reports as FILE:LINE: error: MESSAGE",
-    "  --line-directives    #line directives in the code section, for the C compiler",
+    "  --line-directives    #line directives that map the generated C to the definition",
+    "  --line-prefix-map=OLD=NEW  names in those directives: OLD at the start becomes NEW",
+    "  --output-dir=DIR     write the outputs into DIR",
     "  --source-name=FILE   the definition's name to show in reports and directives",
 };
 
 namespace {
 
-constexpr front_opt gen_opts[] = {
+const front_opt gen_opts[] = {
     {"batch"},
     {"line-directives"},
+    {"line-prefix-map", 0, true},
+    {"output-dir", 0, true},
     {"source-name", 0, true},
+    front_warnopts[0],
+    front_warnopts[1],
+    front_warnopts[2],
 };
-
-// The line the compiler gives the next line of the initialization file, as
-// the last directive set it; 0 before the first directive.
-std::int32_t gen_nextout = 0;
-// The last code line ended with a backslash: the compiler splices the next
-// line to it, so no directive may come between them.
-bool gen_spliced = false;
 
 void gen_options_reset() {
     gen_linedirs = false;
     gen_srcname.clear();
-    gen_nextout = 0;
-    gen_spliced = false;
+    gen_outdir.clear();
+    gen_map_noprefixes();
 }
 const state_resetter gen_options_resetter{gen_options_reset};
 
-// A name as a C string literal: a quote, a backslash or a control byte
-// escaped, so that any file name gives a valid directive.
-void gen_putquoted(const std::string& name) {
-    gen_put(gen_init, {"\""});
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            const char esc[2] = {'\\', c};
-            gen_put(gen_init, {std::string_view(esc, 2)});
-        } else if (u < 32 || u == 127) {
-            const char oct[4] = {'\\', static_cast<char>('0' + (u >> 6)),
-                                 static_cast<char>('0' + ((u >> 3) & 7)),
-                                 static_cast<char>('0' + (u & 7))};
-            gen_put(gen_init, {std::string_view(oct, 4)});
-        } else {
-            gen_put(gen_init, {std::string_view(&c, 1)});
-        }
-    }
-    gen_put(gen_init, {"\""});
-}
-
-}  // namespace
-
-namespace {
-
 bool gen_take(void*, const front_opt& o, const char* value) {
-    if (std::strcmp(o.name, "batch") == 0) {
+    if (front_warntake(o)) return true;
+    const std::string_view name = o.name;
+    if (name == "batch") {
         front_batch = true;
-    } else if (std::strcmp(o.name, "line-directives") == 0) {
+    } else if (name == "line-directives") {
         gen_linedirs = true;
+    } else if (name == "line-prefix-map") {
+        // OLD=NEW, split at the first '=' (OLD may be empty: every name).
+        const char* eq = std::strchr(value, '=');
+        if (eq == nullptr) return false;
+        gen_map_addprefix(std::string_view(value, static_cast<std::size_t>(eq - value)), eq + 1);
+    } else if (name == "output-dir") {
+        if (value[0] == '\0') return false;
+        gen_outdir = value;
     } else {
         if (value[0] == '\0') return false;
         gen_srcname = value;
@@ -111,17 +98,4 @@ void gen_openfail() {
         jmp_abort();
     }
     jmp_fatal("? Error opening input file");
-}
-
-void gen_codeline() {
-    if (gen_linedirs && gen_firstline != gen_nextout && !gen_spliced) {
-        gen_put(gen_init, {"#line ", gen_piece(gen_firstline), " "});
-        gen_putquoted(front_name());
-        gen_put(gen_init, {"\n"});
-        gen_nextout = gen_firstline;
-    }
-    gen_put(gen_init, {gen_line, "\n"});
-    ++gen_nextout;
-    const std::size_t n = std::strlen(gen_line);
-    gen_spliced = n > 0 && gen_line[n - 1] == '\\';
 }

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gen.h"
@@ -54,6 +55,9 @@ struct pg_settings {
     const char* clrfnc;  // bckdrp clrfnc=
     bool noclear;
     bool nomode;  // accepted and kept; nothing depends on it
+    // The definition lines of the values given (0: the default), for the
+    // directives of --line-directives.
+    std::int32_t prepline, bfrinpline, aftinpline, eabtline, hlpline, titleline, clrfncline;
 };
 
 // ---- image section ----------------------------------------------------------------
@@ -72,6 +76,7 @@ struct pg_marktab {
 struct pg_text {
     std::uint8_t row;
     std::uint8_t col;
+    std::int32_t line;  // the image line it stands on
     std::unique_ptr<char[]> text;
 };
 
@@ -110,6 +115,7 @@ struct pg_opt {
     pg_opt* next;          // the item's next older option, or null
     std::int16_t index;    // slot in the page's option array
     std::uint16_t type;    // pg_opttype
+    std::int32_t line;     // where it was written; 0: made by the linking
     const char* text;      // the value of the text types
     std::uint8_t width;    // num
     std::uint8_t places;   // num
@@ -123,11 +129,13 @@ struct pg_item {
     std::uint8_t col;
     std::uint16_t cust;
     std::uint16_t mode;
+    char kind;  // 'e' or 'd'
+    std::int32_t line;     // where the item's name was written
+    std::int32_t fldline;  // where fld= was written; 0: the default field
     pg_opt* opts;  // newest option first
     char name[pg_namesize];  // lower case
     const char* fld;
     std::unique_ptr<char[]> fldown;  // fld's storage
-    char kind;  // 'e' or 'd'
 };
 
 // ---- search keys and tables ----------------------------------------------------------
@@ -143,6 +151,7 @@ struct pg_skey {
     std::uint16_t mmask;
     std::uint16_t lmask;
     std::uint16_t nextbit;
+    std::int32_t keyline, fncline;  // where key= and fnc= were written
 };
 
 // tblitm flags.
@@ -158,6 +167,8 @@ struct pg_tblitm {
     const char* ind;
     const char* wid;
     std::uint16_t flags;
+    // Where the line and its values were written (0: a default value).
+    std::int32_t line, dstline, srcline, hdrline, indline, widline;
 };
 
 struct pg_table {
@@ -175,6 +186,9 @@ struct pg_table {
     pg_item* fncitm;
     const char* before;    // null: not given
     const char* after;     // null: not given
+    // Where the line and its values were written (0: a default value).
+    std::int32_t line, titleline, btline, keyline, namline, nitmline, ksamline, ndspline, beforeline,
+        afterline, fncline;
 };
 
 // ---- the page ----------------------------------------------------------------------------
@@ -232,6 +246,16 @@ void pg_search();
 void pg_tabledef();
 void pg_tblitmdef();
 void pg_link();
+
+// Notes that say what an error's message alone leaves open (pg_notes.cpp).
+// After an unknown option of an item line: a switch given a value, or an
+// option written without its '='.
+std::string pg_itemoptnote(const char* word);
+// After "? No such item": the name in lower case, when that is an item.
+std::string pg_itemnote(const char* name);
+// After "? Marker has not been defined": the marker of the other kind
+// that the name has, if any.
+std::string pg_markernote(char name, bool entry);
 
 // Refuses the record that would make a count of the page pass 32767: the
 // counts are 16-bit numbers in the generated code (array sizes, slots,

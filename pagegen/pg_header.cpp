@@ -96,8 +96,9 @@ void pg_header() {
     pg_defaults();
     pg_settings& h = pg.hdr;
     const gen_option texts[] = {
-        {"prep=", h.prep}, {"bfrinp=", h.bfrinp}, {"aftinp=", h.aftinp},
-        {"eabt=", h.eabt}, {"hlp=", h.hlp},
+        {"prep=", h.prep, &h.prepline},       {"bfrinp=", h.bfrinp, &h.bfrinpline},
+        {"aftinp=", h.aftinp, &h.aftinpline}, {"eabt=", h.eabt, &h.eabtline},
+        {"hlp=", h.hlp, &h.hlpline},
     };
     char word[pg_namesize];
     while (gen_nextcmd(word, sizeof word, "image", "? Unexpected EOF before 'image' section")) {
@@ -125,7 +126,10 @@ void pg_header() {
         } else if (str_eq(word, "lastenterexit")) {
             h.lastenterexit = true;
         } else {
-            gen_error("? Unrecognized command");
+            gen_worderror("? Unrecognized command",
+                          "the header commands are prefix=, prep=, bfrinp=, aftinp=, eabt=, hlp=, entrychr=, "
+                          "displaychr=, markchr=, fillchr=, top=, bottom=, left=, right=, bckdrp, "
+                          "lastenterexit and image");
         }
     }
 }
@@ -140,20 +144,23 @@ void pg_backdrop() {
         str_cpy(h.prep, name.c_str());  // 31 + 5 characters always fit
     }
     char word[pg_namesize];
-    while (gen_getcmd(word, sizeof word) == 0) {
+    while (gen_getcmd(word, sizeof word)) {
         char* value = nullptr;
         if (str_eq(word, "title=")) {
             gen_getstr(&value);
             h.title = value;
+            h.titleline = gen_valueline;
         } else if (str_eq(word, "clrfnc=")) {
             gen_getstr(&value);
             h.clrfnc = value;
+            h.clrfncline = gen_valueline;
         } else if (str_eq(word, "noclear")) {
             h.noclear = true;
         } else if (str_eq(word, "nomode")) {
             h.nomode = true;
         } else {
-            gen_error("? Unrecognized option to 'bckdrp' command");
+            gen_worderror("? Unrecognized option to 'bckdrp' command",
+                          "bckdrp takes title=, clrfnc=, noclear and nomode");
         }
     }
 }

@@ -110,6 +110,7 @@ void pg_textstep(std::int16_t row, const char* line) {
         t->text[n] = '\0';
         t->row = static_cast<std::uint8_t>(row);
         t->col = static_cast<std::uint8_t>(start + 1);
+        t->line = gen_firstline;
         i = end;
     }
 }

@@ -75,6 +75,7 @@ pg_opt* pg_newopt(pg_item* item, std::uint16_t type) {
     pg_opt* o = pg_append(pg.opts, "? Out of memory defining item option");
     o->index = static_cast<std::int16_t>(pg.opts.size() - 1);
     o->type = type;
+    o->line = gen_wordline;
     o->next = item->opts;
     item->opts = o;
     return o;
@@ -86,6 +87,7 @@ void pg_stropt(pg_item* item, std::uint16_t type, std::uint16_t cust, std::uint1
     item->mode = static_cast<std::uint16_t>(item->mode | mode);
     char value[pg_textsize];
     gen_getval(value, sizeof value);
+    o->line = gen_valueline;
     o->text = pg_copytext(value, o->own);
     if (o->text == nullptr) gen_error("? Out of memory defining item option value");
 }
@@ -143,13 +145,14 @@ void pg_itemdef(const char* name) {
     pg_item* item = pg_append(pg.items[k], "? Out of memory defining item");
     str_cpy(item->name, name);  // a command word: at most 31 characters
     item->kind = k == 0 ? 'e' : 'd';
+    item->line = gen_wordline;
     // The name's entry in the look-up (the first item of a name is found)
     // is part of defining the item.
     if (!pg.names[k].add(item->name, item)) gen_error("? Out of memory defining item");
 
     const pg_marktab& marks = pg.marks[k == 0 ? pg_mark_entry : pg_mark_display];
     char word[pg_textsize];
-    while (gen_getcmd(word, sizeof word) == 0) {
+    while (gen_getcmd(word, sizeof word)) {
         bool done = false;
         for (const pg_switch& s : pg_switches) {
             if (str_eq(word, s.word)) {
@@ -171,13 +174,15 @@ void pg_itemdef(const char* name) {
             char value[pg_textsize];
             gen_getval(value, sizeof value);
             const pg_mark& m = marks.at[static_cast<unsigned char>(value[0]) & 0x7F];
-            if (m.row == 0) gen_error("? Marker has not been defined");
+            if (m.row == 0)
+                gen_errorwhy("? Marker has not been defined", [&] { return pg_markernote(value[0], k == 0); });
             item->row = m.row;
             item->col = m.col;
         } else if (str_eq(word, "fld=")) {
             char value[pg_textsize];
             gen_getval(value, sizeof value);
             item->fld = pg_copytext(value, item->fldown);
+            item->fldline = gen_valueline;
             if (item->fld == nullptr) gen_error("? Out of memory defining item");
         } else if (str_eq(word, "longyear")) {
             pg_newopt(item, pg_cod)->year = 1;
@@ -199,7 +204,9 @@ void pg_itemdef(const char* name) {
             pg_stropt(item, pg_sub, pg_cust_subscr, 0);
             pg.subpages = true;
         } else {
-            gen_error("? Unrecognized option in item definition");
+            std::string note;
+            mem_try_uncounted([&] { note = pg_itemoptnote(word); });
+            gen_worderror("? Unrecognized option in item definition", note);
         }
     }
 
@@ -220,6 +227,6 @@ pg_item* pg_finditem(const char* name) {
 
 pg_item* pg_needitem(const char* name) {
     pg_item* item = pg_finditem(name);
-    if (item == nullptr) gen_error("? No such item");
+    if (item == nullptr) gen_errorwhy("? No such item", [&] { return pg_itemnote(name); });
     return item;
 }

@@ -164,15 +164,7 @@ void pg_readrecords() {
     for (const std::string& name : records) {
         const std::string file = front_basename(name.c_str(), ".d") + ".d";
         front_setname(file);
-        gen_lineno = 0;
-        gen_firstline = 0;
-        gen_lastline = 0;
-        gen_eof = false;
-        gen_rawmode = false;
-        gen_line[0] = '\0';
-        gen_cursor = gen_line;
-        iol_clear(&gen_input);
-        if (iol_openr(&gen_input, file.c_str()) < 0) pg_recordfail(file);
+        if (!gen_openinput(file)) pg_recordfail(file);
         rg_readhead();
         iol_close(&gen_input);
         const std::string prefix = std::string(rg_rec.prefix) + "_fn.";
@@ -499,17 +491,10 @@ void pg_layout_warn() {
     }
 }
 
-void pg_warnfail() {
-    if (!front_warnfailed()) return;
-    if (front_batch) front_report(front_kind::error, 0, "? Warnings are treated as errors");
-    else vid_putline("? Warnings are treated as errors");
-    gen_abandon();
-}
-
 void pg_layout_check() {
     // The records of a conversion serve its warnings alone.
     if (!front_warnshown() && !front_warnerrors()) return;
     pg_readrecords();
     pg_layout_warn();
-    pg_warnfail();
+    gen_warncheck();
 }

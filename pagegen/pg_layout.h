@@ -81,8 +81,6 @@ void pg_layout_warn();
 // After a conversion: the records, the warnings, and the end of the run
 // when --warnings-as-errors makes a warning fail it.
 void pg_layout_check();
-// The end of a run that warnings fail, when they do.
-void pg_warnfail();
 
 // The marker an item stands on (its name), and the mark of the layout.
 int pg_itemmarker(const pg_item& item);

@@ -75,17 +75,17 @@ std::vector<char*> pg_options(int argc, char** argv) {
                 if (form == "text") pg_cmd.form = pg_form::text;
                 else if (form == "ansi") pg_cmd.form = pg_form::ansi;
                 else if (form == "html") pg_cmd.form = pg_form::html;
-                else pg_refuse("Invalid value for option --preview");
+                else pg_refuse("invalid value '" + std::string(form) + "' for option '--preview'");
             } else if (name == "record") {
                 const char* value = nullptr;
                 if (eq != word.npos) value = argv[i] + eq + 1;
                 else if (i + 1 < argc) value = argv[++i];
-                if (value == nullptr) pg_refuse("Option --record needs a value");
-                else if (*value == '\0') pg_refuse("Invalid value for option --record");
+                if (value == nullptr) pg_refuse("option '--record' requires a value");
+                else if (*value == '\0') pg_refuse("invalid value '' for option '--record'");
                 else if (!mem_try_uncounted([&] { pg_cmd.records.emplace_back(value); }))
                     jmp_fatal("? Out of memory parsing line");
             } else if (const front_opt* o = pg_warnopt(name)) {
-                if (eq != word.npos) pg_refuse("Option --" + std::string(name) + " takes no value");
+                if (eq != word.npos) pg_refuse("option '--" + std::string(name) + "' doesn't allow a value");
                 else if (!mem_try_uncounted([&] { warnings.push_back(o); })) jmp_fatal("? Out of memory parsing line");
             } else {
                 // The frame's own, or one it refuses.
@@ -133,15 +133,7 @@ void pg_openinput(int argc, char** argv) {
     gen_base = front_basename(argv[1], p.inext);
     gen_inname = gen_base + p.inext;
     front_setname(gen_inname, gen_srcname);
-    gen_lineno = 0;
-    gen_firstline = 0;
-    gen_lastline = 0;
-    gen_rawmode = false;
-    gen_eof = false;
-    gen_line[0] = '\0';
-    gen_cursor = gen_line;
-    iol_clear(&gen_input);
-    if (iol_openr(&gen_input, gen_inname.c_str()) < 0) gen_openfail();
+    if (!gen_openinput(gen_inname)) gen_openfail();
 }
 
 void pg_writeout(const std::string& text) {
@@ -167,7 +159,7 @@ void pg_previewread(int argc, char** argv) {
     }
     pg_readrecords();
     pg_layout_warn();
-    pg_warnfail();
+    gen_warncheck();
 }
 
 int pg_preview(int argc, char** argv) {

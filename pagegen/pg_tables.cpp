@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "gen.h"
 #include "pg.h"
@@ -33,11 +34,48 @@ void pg_searchitem(pg_skey* key) {
     key->nextbit = static_cast<std::uint16_t>(key->nextbit << 1);
 }
 
-// A text member of a table or table item, read with gen_getstr.
-void pg_getstr(const char** member) {
+// A text member of a table or table item, read with gen_getstr, and the
+// line it was written on.
+void pg_getstr(const char** member, std::int32_t* line) {
     char* value = nullptr;
     gen_getstr(&value);
     *member = value;
+    *line = gen_valueline;
+}
+
+// A dst= that C reads as a name of its own: an identifier other than NULL.
+bool pg_plainname(const char* text) {
+    const auto head = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    if (!head(text[0]) || str_eq(text, "NULL")) return false;
+    for (const char* p = text; *p != '\0'; ++p)
+        if (!head(*p) && !(*p >= '0' && *p <= '9')) return false;
+    return true;
+}
+
+// What a dst= that found no page item is, in a warning's or a note's words.
+std::string pg_dstwhy(const pg_tblitm& ti) {
+    const std::string dst = ti.dst;
+    if (const pg_item* later = pg_finditem(ti.dst))
+        return "dst=" + dst + " names an item defined later, at line " + std::to_string(later->line) +
+               " (only items defined above are found)";
+    std::string lower = dst;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (lower != dst && pg_finditem(lower.c_str()) != nullptr)
+        return "dst=" + dst + " names no item (items are named in lower case: " + lower + ")";
+    return "dst=" + dst + " names no item of the page";
+}
+
+// The warnings about the table items whose dst= is a plain name that found
+// no page item: C then takes it for a variable of the author's.
+// The key column of a table is left out: linking refuses it (with a note).
+void pg_dstwarnings() {
+    for (const auto& t : pg.tables) {
+        if (t->tblitms.empty()) continue;
+        const pg_tblitm* key = t->keyitm != nullptr ? t->keyitm : t->tblitms.front().get();
+        for (const auto& ti : t->tblitms)
+            if (ti.get() != key && ti->item == nullptr && ti->dstline != 0 && pg_plainname(ti->dst))
+                gen_warnwhy(ti->dstline, [&] { return pg_dstwhy(*ti) + "; it stays the C expression " + ti->dst; });
+    }
 }
 
 }  // namespace
@@ -47,15 +85,17 @@ void pg_search() {
     key->nextbit = 1;
 
     char word[pg_namesize];
-    while (gen_getcmd(word, sizeof word) == 0) {
+    while (gen_getcmd(word, sizeof word)) {
         if (str_eq(word, "key=")) {
             gen_getval(key->key, sizeof key->key);
+            key->keyline = gen_valueline;
         } else if (str_eq(word, "fnc=")) {
             gen_getval(key->fnc, sizeof key->fnc);
+            key->fncline = gen_valueline;
         } else if (str_eq(word, "itm=")) {
             pg_searchitem(key);
         } else {
-            gen_error("? Unrecognized option in 'search' command");
+            gen_worderror("? Unrecognized option in 'search' command", "search takes key=, fnc= and itm=");
         }
     }
     if (key->key[0] == '\0') gen_error("? Missing 'key=' option in 'search' command");
@@ -66,6 +106,7 @@ void pg_search() {
 void pg_tabledef() {
     pg_table* t = pg_append(pg.tables, "? Out of memory defining table key");
     pg.curtable = t;
+    t->line = gen_wordline;
     t->title = "\"Table\"";
     t->bt = "win_tbl";
     t->nam = "NULL";
@@ -76,19 +117,22 @@ void pg_tabledef() {
     struct member {
         const char* word;
         const char** text;
+        std::int32_t* line;
     };
     const member members[] = {
-        {"title=", &t->title}, {"bt=", &t->bt},         {"key=", &t->key},
-        {"nam=", &t->nam},     {"nitm=", &t->nitm},     {"ksam=", &t->ksam},
-        {"ndsp=", &t->ndsp},   {"before=", &t->before}, {"after=", &t->after},
+        {"title=", &t->title, &t->titleline},    {"bt=", &t->bt, &t->btline},
+        {"key=", &t->key, &t->keyline},          {"nam=", &t->nam, &t->namline},
+        {"nitm=", &t->nitm, &t->nitmline},       {"ksam=", &t->ksam, &t->ksamline},
+        {"ndsp=", &t->ndsp, &t->ndspline},       {"before=", &t->before, &t->beforeline},
+        {"after=", &t->after, &t->afterline},
     };
     bool other = false;
     char word[pg_namesize];
-    while (gen_getcmd(word, sizeof word) == 0) {
+    while (gen_getcmd(word, sizeof word)) {
         bool done = false;
         for (const member& m : members) {
             if (str_eq(word, m.word)) {
-                pg_getstr(m.text);
+                pg_getstr(m.text, m.line);
                 other = true;
                 done = true;
                 break;
@@ -96,7 +140,7 @@ void pg_tabledef() {
         }
         if (done) continue;
         if (str_eq(word, "fnc=")) {
-            pg_getstr(&t->fnc);
+            pg_getstr(&t->fnc, &t->fncline);
         } else if (str_eq(word, "fncitm=")) {
             char value[pg_namesize];
             gen_getval(value, sizeof value);
@@ -108,7 +152,9 @@ void pg_tabledef() {
             t->flags = static_cast<std::uint16_t>(t->flags | pg_tb_quick);
             other = true;
         } else {
-            gen_error("? Unrecognized option in 'table' command");
+            gen_worderror("? Unrecognized option in 'table' command",
+                          "a table takes title=, bt=, key=, nam=, nitm=, ksam=, ndsp=, before=, after=, fnc=, "
+                          "fncitm=, mand and quick");
         }
     }
     if (t->fnc != nullptr) {
@@ -127,19 +173,20 @@ void pg_tblitmdef() {
     ti->dst = "NULL";
     ti->ind = "0";
     ti->wid = "0";
+    ti->line = gen_wordline;
 
     char word[pg_namesize];
-    while (gen_getcmd(word, sizeof word) == 0) {
+    while (gen_getcmd(word, sizeof word)) {
         if (str_eq(word, "dst=")) {
-            pg_getstr(&ti->dst);
+            pg_getstr(&ti->dst, &ti->dstline);
         } else if (str_eq(word, "src=")) {
-            pg_getstr(&ti->src);
+            pg_getstr(&ti->src, &ti->srcline);
         } else if (str_eq(word, "hdr=")) {
-            pg_getstr(&ti->hdr);
+            pg_getstr(&ti->hdr, &ti->hdrline);
         } else if (str_eq(word, "ind=")) {
-            pg_getstr(&ti->ind);
+            pg_getstr(&ti->ind, &ti->indline);
         } else if (str_eq(word, "wid=")) {
-            pg_getstr(&ti->wid);
+            pg_getstr(&ti->wid, &ti->widline);
         } else if (str_eq(word, "nodsp")) {
             ti->flags = static_cast<std::uint16_t>(ti->flags | pg_ti_nodsp);
         } else if (str_eq(word, "hide")) {
@@ -150,7 +197,8 @@ void pg_tblitmdef() {
             ti->flags = static_cast<std::uint16_t>(ti->flags | pg_ti_key);
             t->keyitm = ti;
         } else {
-            gen_error("? Unrecognized option in 'table' command");
+            gen_worderror("? Unrecognized option in 'table' command",
+                          "tblitm takes dst=, src=, hdr=, ind=, wid=, nodsp, hide, newline and key");
         }
     }
     if (ti->src == nullptr) gen_error("? Missing 'src=' option in 'tblitm' command");
@@ -161,6 +209,7 @@ void pg_tblitmdef() {
 }
 
 void pg_link() {
+    pg_dstwarnings();
     std::int16_t n = 0;  // the table count is 16-bit
     for (const auto& tp : pg.tables) {
         pg_table* t = tp.get();
@@ -169,12 +218,18 @@ void pg_link() {
             // fncitm was required when the table was read.
             pg_opt* o = pg_newopt(t->fncitm, pg_tbl);
             o->text = t->fnc;
+            o->line = t->fncline;
             continue;
         }
         if (t->tblitms.empty()) gen_error("? All tables must have at least one item");
         if (t->keyitm == nullptr) t->keyitm = t->tblitms.front().get();
-        if (t->keyitm->item == nullptr) gen_error("? All tables must use a key item defined on the page");
+        if (const pg_tblitm* ki = t->keyitm; ki->item == nullptr)
+            gen_errorwhy("? All tables must use a key item defined on the page", ki->line, [&] {
+                return ki->dstline == 0 ? "its key column has no dst=, which must name an item of the page"
+                                        : "its key column's " + pg_dstwhy(*ki);
+            });
         pg_opt* o = pg_newopt(t->keyitm->item, pg_tbl);
+        o->line = 0;  // a name of the generated code
         o->own = mem_newbuf(pg_textsize);
         if (!o->own) gen_error("? Out of memory linking tables");
         std::snprintf(o->own.get(), pg_textsize, "%s_tf_%d", pg.hdr.prefix, n);

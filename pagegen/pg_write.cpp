@@ -5,6 +5,7 @@
 // the page run time reads them.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "gen.h"
@@ -34,6 +35,14 @@ void pg_putkeyname(gen_outfile out, const pg_skey& key, std::int16_t n) {
 // Numbers 1, 2, ... counted in 16 bits, as the key and table counts are.
 std::int16_t pg_next(std::int16_t n) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(n + 1));
+}
+
+// The first line of those given (0 when every value is a default): where a
+// generated line with several of the author's values begins.
+std::int32_t pg_first(std::initializer_list<std::int32_t> lines) {
+    for (const std::int32_t l : lines)
+        if (l != 0) return l;
+    return 0;
 }
 
 bool pg_hasproto(const pg_opt& o) {
@@ -88,19 +97,22 @@ void pg_write_ph() {
         const char* value;
         const char* fallback;
         const char* type;
+        std::int32_t line;
     };
     const hook hooks[] = {
-        {pg.hdr.prep, "pl_null", "int"},
-        {pg.hdr.eabt, "apl_pdferr", "void"},
-        {pg.hdr.bfrinp, "pl_null", "int"},
-        {pg.hdr.aftinp, "pl_null", "int"},
+        {pg.hdr.prep, "pl_null", "int", pg.hdr.prepline},
+        {pg.hdr.eabt, "apl_pdferr", "void", pg.hdr.eabtline},
+        {pg.hdr.bfrinp, "pl_null", "int", pg.hdr.bfrinpline},
+        {pg.hdr.aftinp, "pl_null", "int", pg.hdr.aftinpline},
     };
     first = true;
     for (const hook& h : hooks) {
         if (str_eq(h.value, h.fallback)) continue;
         if (first) gen_puts(gen_hdr, "/* Miscellaneous function prototypes. */\n\n");
         first = false;
+        gen_from(gen_hdr, h.line);
         gen_printf(gen_hdr, "%s %s(pdf_map map);\n", h.type, h.value);
+        gen_own(gen_hdr);
     }
     if (!first) gen_puts(gen_hdr, "\n");
 
@@ -109,9 +121,11 @@ void pg_write_ph() {
         std::int16_t n = 0;
         for (const auto& key : pg.skeys) {
             n = pg_next(n);
+            if (key->fnc[0] != '\0') gen_from(gen_hdr, key->fncline);
             gen_put(gen_hdr, {"int "});
             pg_putkeyname(gen_hdr, *key, n);
             gen_put(gen_hdr, {"(pdf_map map);\n"});
+            gen_own(gen_hdr);
         }
         gen_puts(gen_hdr, "\n");
     }
@@ -123,8 +137,10 @@ void pg_write_ph() {
                 if (!pg_hasproto(*o)) continue;
                 if (first) gen_printf(gen_hdr, "/* Prototypes for %s item options. */\n\n", pg_kindtext[k]);
                 first = false;
+                gen_from(gen_hdr, o->line);
                 if (o->type == pg_sub) gen_put(gen_hdr, {"extern pdf_mas ", o->text, "_p;\n"});
                 else gen_put(gen_hdr, {"int ", o->text, "(pdf_map map);\n"});
+                gen_own(gen_hdr);
             }
         }
         if (!first) gen_puts(gen_hdr, "\n");
@@ -136,7 +152,7 @@ void pg_write_pa_px() {
     gen_puts(gen_alloc, "/* Memory allocation. */\n\n");
     gen_puts(gen_ext, "/* External memory reference. */\n\n");
     const std::string guard =
-        gen_fmt("#ifndef %s_tcnt\n#include \"%s\"\n#endif\n\n", p, gen_outname[gen_hdr].c_str());
+        gen_fmt("#ifndef %s_tcnt\n#include \"%s\"\n#endif\n\n", p, gen_includename.c_str());
     gen_puts(gen_alloc, guard.c_str());
     gen_puts(gen_ext, guard.c_str());
 
@@ -154,7 +170,7 @@ void pg_write_pa_px() {
 
 namespace {
 
-void pg_write_option(const pg_item& item, const pg_opt& o) {
+void pg_write_optionline(const pg_item& item, const pg_opt& o) {
     const char* p = pg.hdr.prefix;
     const std::string_view kind = pg_char(item.kind);
     const char* call = nullptr;
@@ -189,6 +205,12 @@ void pg_write_option(const pg_item& item, const pg_opt& o) {
                        ",pdf_opt_", pg_optname[o.type], ",", cast, o.text, ");\n"});
 }
 
+void pg_write_option(const pg_item& item, const pg_opt& o) {
+    gen_from(gen_init, o.line);
+    pg_write_optionline(item, o);
+    gen_own(gen_init);
+}
+
 }  // namespace
 
 void pg_write_pi() {
@@ -205,15 +227,28 @@ void pg_write_pi() {
     else gen_puts(gen_init, "NULL,");
     gen_printf(gen_init, "%s_scnt,%d,%d,%d,%d,\n", p, pg.box.top, pg.box.bottom, pg.box.left,
                pg.box.right);
-    gen_printf(gen_init, "  (pl_fnc)%s,(pl_fnc)%s,%s,(pl_fnc)%s,(pl_fnc)%s);\n", h.prep, h.eabt,
-               h.hlp, h.bfrinp, h.aftinp);
+    // Each hook on the line of the definition that gave it.
+    gen_from(gen_init, pg_first({h.prepline, h.eabtline, h.hlpline, h.bfrinpline, h.aftinpline}));
+    gen_put(gen_init, {"  (pl_fnc)", h.prep, ","});
+    gen_from(gen_init, h.eabtline);
+    gen_put(gen_init, {"(pl_fnc)", h.eabt, ","});
+    gen_from(gen_init, h.hlpline);
+    gen_put(gen_init, {h.hlp, ","});
+    gen_from(gen_init, h.bfrinpline);
+    gen_put(gen_init, {"(pl_fnc)", h.bfrinp, ","});
+    gen_from(gen_init, h.aftinpline);
+    gen_put(gen_init, {"(pl_fnc)", h.aftinp, ");\n"});
+    gen_own(gen_init);
     if (h.lastenterexit) gen_printf(gen_init, " %s_p.flg|=pdf_flg_ele;\n", p);
 
     // Text runs go between the quotes as the image has them: definitions
     // carry their own escapes.
     gen_puts(gen_init, " /* Add the text list. */\n");
-    for (const auto& t : pg.texts)
+    for (const auto& t : pg.texts) {
+        gen_from(gen_init, t->line);
         gen_put(gen_init, {" pdf_set_t(", t->row, ",", t->col, ",\"", t->text.get(), "\");\n"});
+    }
+    gen_own(gen_init);
     gen_puts(gen_init, " *pdf_set_tnxt=NULL;\n");
 
     for (int k = 0; k < 2; ++k) {
@@ -227,8 +262,10 @@ void pg_write_pi() {
                    letter, p, letter, p, letter);
         gen_puts(gen_init, " /* (row,col,cust,mode,fld,hlp) */\n");
         for (const auto& item : pg.items[k]) {
+            gen_from(gen_init, pg_first({item->fldline, item->line}));
             gen_put(gen_init, {" pdf_set_i(", item->row, ",", item->col, ",", pg_s16(item->cust), ",",
                                pg_s16(item->mode), ",", item->fld, ",\"", item->name, "\");\n"});
+            gen_own(gen_init);
             for (const pg_opt* o = item->opts; o != nullptr; o = o->next) pg_write_option(*item, *o);
         }
     }
@@ -240,9 +277,14 @@ void pg_write_pi() {
         std::int16_t n = 0;
         for (const auto& key : pg.skeys) {
             n = pg_next(n);
+            const std::int32_t fncline = key->fnc[0] != '\0' ? key->fncline : 0;
+            gen_from(gen_init, pg_first({fncline, key->keyline}));
             gen_put(gen_init, {" pdf_set_s((pl_fnc)"});
             pg_putkeyname(gen_init, *key, n);
-            gen_put(gen_init, {",", key->key, ");\n"});
+            gen_put(gen_init, {","});
+            gen_from(gen_init, key->keyline);
+            gen_put(gen_init, {key->key, ");\n"});
+            gen_own(gen_init);
         }
     }
     gen_puts(gen_init, " /* Return TRUE iff any setup errors. */\n");
@@ -273,40 +315,75 @@ void pg_write_pi() {
         gen_put(gen_init, {"int ", p, "_tf_", n, "(pdf_map map)\n{\n"});
         gen_put(gen_init, {" pdf_tbi tiar[", count, "];\n"});
         gen_puts(gen_init, " win_cls *bt;\n");
+        gen_from(gen_init, t->btline);
         gen_put(gen_init, {" bt=", t->bt, "();\n"});
+        gen_own(gen_init);
         std::int16_t i = 0;
         for (const auto& ti : t->tblitms) {
+            gen_from(gen_init, pg_first({ti->dstline, ti->srcline, ti->hdrline, ti->indline, ti->widline}));
             gen_put(gen_init, {" pdf_tblsti(tiar+", i, ","});
             i = pg_next(i);
+            gen_from(gen_init, ti->dstline);
             if (ti->item != nullptr) gen_put(gen_init, {p, "_", pg_char(ti->item->kind), "n.", ti->item->name});
             else gen_puts(gen_init, ti->dst);
-            gen_put(gen_init, {",", ti->src, ",", ti->hdr, ",", ti->ind, ",", ti->wid, ",", pg_s16(ti->flags),
-                               ");\n"});
+            gen_put(gen_init, {","});
+            gen_from(gen_init, ti->srcline);
+            gen_put(gen_init, {ti->src, ","});
+            gen_from(gen_init, ti->hdrline);
+            gen_put(gen_init, {ti->hdr, ","});
+            gen_from(gen_init, ti->indline);
+            gen_put(gen_init, {ti->ind, ","});
+            gen_from(gen_init, ti->widline);
+            gen_put(gen_init, {ti->wid, ",", pg_s16(ti->flags), ");\n"});
+            gen_own(gen_init);
         }
-        if (t->before != nullptr) gen_put(gen_init, {" ", t->before, "(map);\n"});
-        gen_put(gen_init, {" pdf_tblgen(map,", t->title, ",bt,", t->key, ",\n"});
-        gen_put(gen_init, {"  ", t->nam, ",", t->nitm, ",", t->ksam, ",", pg_s16(t->flags), ",", t->ndsp, ",",
-                           count, ",tiar);\n"});
-        if (t->after != nullptr) gen_put(gen_init, {" ", t->after, "(map);\n"});
+        if (t->before != nullptr) {
+            gen_from(gen_init, t->beforeline);
+            gen_put(gen_init, {" ", t->before, "(map);\n"});
+            gen_own(gen_init);
+        }
+        gen_from(gen_init, pg_first({t->titleline, t->keyline}));
+        gen_put(gen_init, {" pdf_tblgen(map,", t->title, ",bt,"});
+        gen_from(gen_init, t->keyline);
+        gen_put(gen_init, {t->key, ",\n"});
+        gen_own(gen_init);
+        gen_from(gen_init, pg_first({t->namline, t->nitmline, t->ksamline, t->ndspline}));
+        gen_put(gen_init, {"  ", t->nam, ","});
+        gen_from(gen_init, t->nitmline);
+        gen_put(gen_init, {t->nitm, ","});
+        gen_from(gen_init, t->ksamline);
+        gen_put(gen_init, {t->ksam, ",", pg_s16(t->flags), ","});
+        gen_from(gen_init, t->ndspline);
+        gen_put(gen_init, {t->ndsp, ",", count, ",tiar);\n"});
+        gen_own(gen_init);
+        if (t->after != nullptr) {
+            gen_from(gen_init, t->afterline);
+            gen_put(gen_init, {" ", t->after, "(map);\n"});
+            gen_own(gen_init);
+        }
         gen_puts(gen_init, " return 0;\n");
         gen_puts(gen_init, "}\n\n");
     }
 
     if (h.bckdrp) {
         gen_puts(gen_init, "/* Backdrop preparation function. */\n\n");
-        gen_printf(gen_init, "int %s(pdf_map map)\n{\n", h.prep);
-        if (!h.noclear) gen_printf(gen_init, " %s();\n", h.clrfnc);
+        gen_from(gen_init, h.prepline);
+        gen_printf(gen_init, "int %s(pdf_map map)\n", h.prep);
+        gen_own(gen_init);
+        gen_puts(gen_init, "{\n");
+        if (!h.noclear) {
+            gen_from(gen_init, h.clrfncline);
+            gen_printf(gen_init, " %s();\n", h.clrfnc);
+            gen_own(gen_init);
+        }
         gen_puts(gen_init, " pdf_entbox(map);\n");
-        if (h.title != nullptr) gen_printf(gen_init, " pdf_bckttl(map,%s);\n", h.title);
+        if (h.title != nullptr) {
+            gen_from(gen_init, h.titleline);
+            gen_printf(gen_init, " pdf_bckttl(map,%s);\n", h.title);
+            gen_own(gen_init);
+        }
         gen_puts(gen_init, " return 0;\n}\n\n");
     }
 }
 
-void pg_copycode() {
-    bool first = true;
-    while (gen_getline() == 0) {
-        if (first) gen_puts(gen_init, "/* Inline code. */\n");
-        first = false;
-        gen_codeline();
-    }
-}
+void pg_copycode() { gen_copycode(false); }

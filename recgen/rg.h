@@ -44,6 +44,9 @@ struct rg_header {
     std::int16_t size;         // running sum of the fields' bytes
     std::int16_t count;        // number of field definitions
     bool used[rg_ntypes];      // types that at least one field has
+    // The definition lines of the values given (0: the default), for the
+    // directives and the notes.
+    std::int32_t fileline, descline, hlpline, rnamline, eabtline, xpfncline, demmaxline, recsizline;
 };
 
 struct rg_field {
@@ -51,6 +54,7 @@ struct rg_field {
     std::uint8_t namelen;    // characters in name
     rg_type type;
     std::uint8_t number;     // length or width; unused for ch, dt, tm
+    std::int32_t line;       // where it is defined
 
     std::string_view id() const { return {name, namelen}; }
 };
@@ -61,6 +65,8 @@ struct rg_index {
     char desc[rg_textsize];
     char bfac[rg_textsize];
     char mksz[rg_textsize];
+    // Where the index and its values were written (0: a default value).
+    std::int32_t line, fileline, descline, bfacline, mkszline;
 };
 
 struct rg_keyfld {
@@ -78,6 +84,8 @@ struct rg_key {
     std::string fnc;
     std::string min;
     std::vector<rg_keyfld> fields;  // in fld= order
+    // Where the key and its values were written (0: a default value).
+    std::int32_t line, prefixline, bufsizline, fncline, minline;
 };
 
 // The definitions, in definition order. They are never freed before the end
@@ -87,9 +95,11 @@ extern std::deque<rg_field> rg_fields;
 extern std::deque<rg_index> rg_indexes;
 extern std::vector<std::unique_ptr<rg_key>> rg_keys;
 
-// The first definition of each name, for the look-ups of fld= and index=.
+// The first definition of each name, for the look-ups of fld= and index=
+// and the warnings about a name defined twice.
 extern gen_names<const rg_field> rg_fieldnames;
 extern gen_names<const rg_index> rg_indexnames;
+extern gen_names<const rg_key> rg_keynames;
 
 // ---- the program ---------------------------------------------------------------
 
@@ -108,6 +118,13 @@ void rg_headsec();
 void rg_readhead();
 void rg_deffield(std::string_view name);
 const rg_field* rg_findfield(const char* name);
+
+// The warnings about a name of the definition: a field's name is a member
+// of the generated structures, so a C keyword or a reserved identifier
+// breaks them; an index's or a key's name ends generated names
+// (prefix_i_name), which only the characters of a C name keep valid.
+// what is "field", "index" or "key".
+void rg_checkname(const char* what, std::string_view name, std::int32_t line, bool member);
 
 // ---- index and key sections ---------------------------------------------------------
 

@@ -1,5 +1,7 @@
 // recgen: the index section, the key section and the index lookup.
 
+#include <string>
+
 #include "gen.h"
 #include "rg.h"
 #include "runtime.h"
@@ -9,20 +11,33 @@ void rg_idxsec() {
     char name[rg_namesize];
     while (gen_nextcmd(name, sizeof name, "keys", "? Unexpected EOF before 'keys' section")) {
 
+        const std::int32_t line = gen_wordline;
         rg_index* x = mem_append(rg_indexes);
         if (x == nullptr) gen_error("? Out of memory defining index");
         str_cpy(x->name, name);
-        if (!rg_indexnames.add(x->name, x)) gen_error("? Out of memory defining index");
+        x->line = line;
+        const rg_index* first = rg_indexnames.first(x->name, x);
+        if (first == nullptr) gen_error("? Out of memory defining index");
         str_cpy(x->file, "\"index.dat\"");
         str_cpy(x->desc, "\"index file\"");
         str_cpy(x->bfac, "8");
         str_cpy(x->mksz, "63");
-        const gen_option options[] = {
-            {"file=", x->file}, {"desc=", x->desc}, {"bfac=", x->bfac}, {"mksz=", x->mksz}};
+        const gen_option options[] = {{"file=", x->file, &x->fileline},
+                                      {"desc=", x->desc, &x->descline},
+                                      {"bfac=", x->bfac, &x->bfacline},
+                                      {"mksz=", x->mksz, &x->mkszline}};
 
         char word[rg_textsize];
-        while (gen_getcmd(word, sizeof word) == 0)
-            if (!gen_textopt(word, options)) gen_error("? Illegal option in 'index' command");
+        while (gen_getcmd(word, sizeof word))
+            if (!gen_textopt(word, options))
+                gen_worderror("? Illegal option in 'index' command",
+                              "an index takes file=, desc=, bfac= and mksz=");
+        if (first != x)
+            gen_warnwhy(line, [&] {
+                return "a second index named '" + std::string(x->name) + "' (the first is at line " +
+                       std::to_string(first->line) + "): both have the same generated names";
+            });
+        rg_checkname("index", x->name, line, false);
         rg_wrindex(*x);
     }
     rg_wrkeysline();
@@ -34,23 +49,31 @@ void rg_keysec() {
     char bufsiz[rg_textsize];
     char fnc[rg_textsize];
     char min[rg_textsize];
-    const gen_option options[] = {
-        {"prefix=", prefix}, {"bufsiz=", bufsiz}, {"min=", min}, {"fnc=", fnc}};
+    std::int32_t prefixline, bufsizline, fncline, minline;
+    const gen_option options[] = {{"prefix=", prefix, &prefixline},
+                                  {"bufsiz=", bufsiz, &bufsizline},
+                                  {"min=", min, &minline},
+                                  {"fnc=", fnc, &fncline}};
 
     char name[rg_namesize];
     while (gen_nextcmd(name, sizeof name, "code", "? Unexpected EOF before 'code' section")) {
 
+        const std::int32_t line = gen_wordline;
         rg_key* k = mem_append(rg_keys);
         if (k == nullptr) gen_error("? Out of memory defining key");
         str_cpy(k->name, name);
         k->index = nullptr;
+        k->line = line;
+        const rg_key* first = rg_keynames.first(k->name, k);
+        if (first == nullptr) gen_error("? Out of memory defining key");
         str_cpy(prefix, "\"\"");
         str_cpy(bufsiz, "ddf_kb_siz");
         fnc[0] = '\0';
         str_cpy(min, "1");
+        prefixline = bufsizline = fncline = minline = 0;
 
         char word[rg_textsize];
-        while (gen_getcmd(word, sizeof word) == 0) {
+        while (gen_getcmd(word, sizeof word)) {
             if (str_eq(word, "fld=")) {
                 if (!mem_push(k->fields, rg_keyfld{nullptr}))
                     gen_error("? Out of memory defining field for key");
@@ -62,7 +85,8 @@ void rg_keysec() {
                 gen_getval(value, sizeof value);
                 k->index = rg_findindex(value);
             } else if (!gen_textopt(word, options)) {
-                gen_error("? Illegal option in 'key' command");
+                gen_worderror("? Illegal option in 'key' command",
+                              "a key takes index=, fld=, fnc=, prefix=, bufsiz= and min=");
             }
         }
         if (k->index == nullptr) gen_error("? Missing 'index=' option in 'key' command");
@@ -75,12 +99,16 @@ void rg_keysec() {
             k->min = min;
         });
         if (!kept) gen_error("? Out of memory defining key");
+        k->prefixline = prefixline;
+        k->bufsizline = bufsizline;
+        k->fncline = fncline;
+        k->minline = minline;
+        if (first != k)
+            gen_warnwhy(line, [&] {
+                return "a second key named '" + std::string(k->name) + "' (the first is at line " +
+                       std::to_string(first->line) + "): both have the same generated names";
+            });
+        rg_checkname("key", k->name, line, false);
     }
     rg_wrkeys();
 }
-
-const rg_index* rg_findindex(const char* name) {
-    if (const rg_index* x = rg_indexnames.find(name)) return x;
-    gen_error("? No index by that name");
-}
-

@@ -2,6 +2,7 @@
 // copier. Each writer runs when the part of the definition it needs has been
 // read; see rg.h for who calls which.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -51,10 +52,25 @@ void rg_sizeline() {
     if (rg_rec.recsiz == 0) {
         gen_printf(gen_hdr, "  /* Record size %d bytes. */\n", rg_rec.size);
     } else if (rg_rec.recsiz > rg_rec.size) {
+        if (const rg_field* f = rg_fieldnames.find("recsizfil"))
+            front_warn(f->line, "field name 'recsizfil' is also the name of the filler member that recsiz= adds");
+        gen_from(gen_hdr, rg_rec.recsizline);
         gen_printf(gen_hdr, "  pl_uc recsizfil[%d];\n", rg_rec.recsiz - rg_rec.size);
+        gen_own(gen_hdr);
     } else if (rg_rec.recsiz < rg_rec.size) {
-        gen_error("? Actual recordsize exceeds 'recsiz=' override");
+        gen_errorwhy("? Actual recordsize exceeds 'recsiz=' override", rg_rec.recsizline, [] {
+            return "the fields take " + std::to_string(rg_rec.size) + " bytes, and recsiz= asks for " +
+                   std::to_string(rg_rec.recsiz);
+        });
     }
+}
+
+// The first line of those given (0 when every value is a default): where a
+// generated line with several of the author's values begins.
+std::int32_t rg_first(std::initializer_list<std::int32_t> lines) {
+    for (const std::int32_t l : lines)
+        if (l != 0) return l;
+    return 0;
 }
 
 }  // namespace
@@ -66,19 +82,30 @@ void rg_wrheader() {
     gen_puts(gen_hdr, "/* Data buffer for record. */\n\n");
     gen_printf(gen_hdr, "typedef struct %s_buf %s_buf;\n\n", p, p);
     gen_printf(gen_hdr, "struct %s_buf\n {\n", p);
-    for (const rg_field& f : rg_fields) rg_member(f);
+    for (const rg_field& f : rg_fields) {
+        gen_from(gen_hdr, f.line);
+        rg_member(f);
+    }
+    gen_own(gen_hdr);
     rg_sizeline();
     gen_puts(gen_hdr, " };\n\n");
     gen_puts(gen_hdr, "/* Mnemonically named field def pointers. */\n\n");
     gen_printf(gen_hdr, "typedef struct %s_nam %s_nam;\n\n", p, p);
     gen_printf(gen_hdr, "struct %s_nam\n {\n", p);
-    for (const rg_field& f : rg_fields) gen_put(gen_hdr, {"  ddf_fld *", f.id(), ";\n"});
+    for (const rg_field& f : rg_fields) {
+        gen_from(gen_hdr, f.line);
+        gen_put(gen_hdr, {"  ddf_fld *", f.id(), ";\n"});
+    }
+    gen_own(gen_hdr);
     gen_puts(gen_hdr, " };\n\n");
     gen_puts(gen_hdr, "/* Control block initialization function. */\n\n");
     gen_printf(gen_hdr, "int %s_recini(void);\n\n", p);
     if (rg_rec.xpfnc[0] != '\0') {
         gen_puts(gen_hdr, "/* Extra processing function. */\n\n");
-        gen_printf(gen_hdr, "int %s(ddf_rep rep);\n\n", rg_rec.xpfnc);
+        gen_from(gen_hdr, rg_rec.xpfncline);
+        gen_printf(gen_hdr, "int %s(ddf_rep rep);\n", rg_rec.xpfnc);
+        gen_own(gen_hdr);
+        gen_puts(gen_hdr, "\n");
     }
 }
 
@@ -87,7 +114,7 @@ void rg_wrdeclheads() {
     gen_puts(gen_alloc, "/* Memory allocation. */\n\n");
     gen_puts(gen_ext, "/* External declarations. */\n\n");
     const std::string include =
-        gen_fmt("#ifndef %s_fcnt\n#include \"%s\"\n#endif\n\n", p, gen_outname[gen_hdr].c_str());
+        gen_fmt("#ifndef %s_fcnt\n#include \"%s\"\n#endif\n\n", p, gen_includename.c_str());
     gen_puts(gen_alloc, include.c_str());
     gen_puts(gen_ext, include.c_str());
     gen_decl({p, "_buf ", p, "_b;"});
@@ -105,10 +132,30 @@ void rg_wrinithead() {
         if (rg_rec.used[t]) gen_printf(gen_init, " dfm_lnk_%s();\n", rg_typecode[t]);
     gen_puts(gen_init, " /* Setup the control structure. */\n");
     gen_printf(gen_init, " ddf_setmas(&%s_r,%s_f,%s_fcnt,(ddf_fld **)&%s_fn,\n", p, p, p, p);
-    gen_printf(gen_init, "  %s,%s,(pl_ptr)&%s_b,sizeof(%s_buf),\n", rg_rec.file, rg_rec.desc, p, p);
-    gen_printf(gen_init, "  (pl_fnc)%s,%s,%s);\n", rg_rec.eabt, rg_rec.hlp, rg_rec.rnam);
-    if (rg_rec.xpfnc[0] != '\0') gen_printf(gen_init, " %s_r.xpfnc=(pl_fnc)%s;\n", p, rg_rec.xpfnc);
-    if (rg_rec.demmax[0] != '\0') gen_printf(gen_init, " %s_r.mfs.demmax=%s;\n", p, rg_rec.demmax);
+    // Each value on the line of the definition that gave it.
+    const rg_header& r = rg_rec;
+    gen_from(gen_init, rg_first({r.fileline, r.descline}));
+    gen_put(gen_init, {"  ", r.file, ","});
+    gen_from(gen_init, r.descline);
+    gen_put(gen_init, {r.desc, ",(pl_ptr)&", p, "_b,sizeof(", p, "_buf),\n"});
+    gen_own(gen_init);
+    gen_from(gen_init, rg_first({r.eabtline, r.hlpline, r.rnamline}));
+    gen_put(gen_init, {"  (pl_fnc)", r.eabt, ","});
+    gen_from(gen_init, r.hlpline);
+    gen_put(gen_init, {r.hlp, ","});
+    gen_from(gen_init, r.rnamline);
+    gen_put(gen_init, {r.rnam, ");\n"});
+    gen_own(gen_init);
+    if (r.xpfnc[0] != '\0') {
+        gen_from(gen_init, r.xpfncline);
+        gen_printf(gen_init, " %s_r.xpfnc=(pl_fnc)%s;\n", p, r.xpfnc);
+        gen_own(gen_init);
+    }
+    if (r.demmax[0] != '\0') {
+        gen_from(gen_init, r.demmaxline);
+        gen_printf(gen_init, " %s_r.mfs.demmax=%s;\n", p, r.demmax);
+        gen_own(gen_init);
+    }
     gen_puts(gen_init, " /* Define fields in record. */\n");
     // The head of each type's call, " ddf_setfld_st(bench_b." and so on,
     // is the same for every field of the type.
@@ -117,7 +164,11 @@ void rg_wrinithead() {
         const char* address = rg_isarray(static_cast<rg_type>(t)) ? "" : "&";
         heads[t] = gen_fmt(" ddf_setfld_%s(%s%s_b.", rg_typecode[t], address, p);
     }
-    for (const rg_field& f : rg_fields) rg_fielddef(f, heads[f.type]);
+    for (const rg_field& f : rg_fields) {
+        gen_from(gen_init, f.line);
+        rg_fielddef(f, heads[f.type]);
+    }
+    gen_own(gen_init);
 }
 
 void rg_wridxheads() {
@@ -128,9 +179,18 @@ void rg_wridxheads() {
 
 void rg_wrindex(const rg_index& x) {
     const char* p = rg_rec.prefix;
-    gen_put(gen_init, {" ddf_setidx(&", p, "_i_", x.name, ",", x.file, ",\n  ", x.desc, ",", x.bfac, ",",
-                       x.mksz, ");\n"});
-    gen_decl({"ddf_idx ", p, "_i_", x.name, ";"});
+    gen_from(gen_init, x.line);
+    gen_put(gen_init, {" ddf_setidx(&", p, "_i_", x.name, ","});
+    gen_from(gen_init, x.fileline);
+    gen_put(gen_init, {x.file, ",\n"});
+    gen_from(gen_init, rg_first({x.descline, x.bfacline, x.mkszline, x.line}));
+    gen_put(gen_init, {"  ", x.desc, ","});
+    gen_from(gen_init, x.bfacline);
+    gen_put(gen_init, {x.bfac, ","});
+    gen_from(gen_init, x.mkszline);
+    gen_put(gen_init, {x.mksz, ");\n"});
+    gen_own(gen_init);
+    gen_decl({"ddf_idx ", p, "_i_", x.name, ";"}, false, x.line);
 }
 
 void rg_wrkeysline() {
@@ -147,16 +207,25 @@ void rg_wrkeys() {
     for (const auto& key : rg_keys) {
         const rg_key& k = *key;
         const std::string_view n = k.name;
-        gen_decl({"ddf_key ", p, "_k_", n, ";"});
-        gen_decl({"pl_uc ", p, "_ko_", n, "[", k.bufsiz, "];"});
-        gen_decl({"pl_uc ", p, "_kn_", n, "[", k.bufsiz, "];"}, true);
+        // The key function's name comes from fnc= only for a key without fields.
+        const std::int32_t fncline = k.fields.empty() ? rg_first({k.fncline, k.line}) : k.line;
+        const std::int32_t bufsizline = rg_first({k.bufsizline, k.line});
+        gen_decl({"ddf_key ", p, "_k_", n, ";"}, false, k.line);
+        gen_decl({"pl_uc ", p, "_ko_", n, "[", k.bufsiz, "];"}, false, bufsizline);
+        gen_decl({"pl_uc ", p, "_kn_", n, "[", k.bufsiz, "];"}, true, bufsizline);
+        gen_from(gen_hdr, fncline);
         gen_put(gen_hdr, {"int "});
         rg_putkeyfnc(gen_hdr, k);
         gen_put(gen_hdr, {"(ddf_rep rep,pl_str buf);\n"});
+        gen_own(gen_hdr);
+        gen_from(gen_init, k.line);
         gen_put(gen_init, {" ddf_setkey(&", p, "_k_", n, ",(pl_fnc)"});
+        gen_from(gen_init, fncline);
         rg_putkeyfnc(gen_init, k);
         gen_put(gen_init, {",&", p, "_i_", k.index->name, ",\n"});
+        gen_from(gen_init, k.line);
         gen_put(gen_init, {"  ", p, "_ko_", n, ",", p, "_kn_", n, ",sizeof(", p, "_kn_", n, "));\n"});
+        gen_own(gen_init);
     }
     gen_puts(gen_init, " /* Check everything went okay. */\n");
     gen_puts(gen_init, " return ddf_setup_res();\n}\n\n");
@@ -166,13 +235,16 @@ void rg_wrkeys() {
         const rg_key& k = *key;
         if (k.fields.empty()) continue;
         gen_put(gen_init, {"int ", p, "_kf_", k.name, "(ddf_rep rep,pl_str buf)\n"});
-        gen_put(gen_init, {"{\n return ddf_keystr(rep,buf,", k.prefix, ",", k.min, ","});
+        gen_put(gen_init, {"{\n"});
+        gen_from(gen_init, rg_first({k.prefixline, k.minline, k.line}));
+        gen_put(gen_init, {" return ddf_keystr(rep,buf,", k.prefix, ","});
+        gen_from(gen_init, k.minline);
+        gen_put(gen_init, {k.min, ","});
         for (const rg_keyfld& kf : k.fields) gen_put(gen_init, {member, kf.field->id(), ","});
-        gen_puts(gen_init, "NULL);\n}\n\n");
+        gen_puts(gen_init, "NULL);\n");
+        gen_own(gen_init);
+        gen_puts(gen_init, "}\n\n");
     }
 }
 
-void rg_copycode() {
-    gen_puts(gen_init, "/* Inline code. */\n");
-    while (gen_getline() == 0) gen_codeline();
-}
+void rg_copycode() { gen_copycode(true); }

@@ -38,6 +38,9 @@ const char* const front_warnhelp[3] = {
 
 namespace {
 
+// The tool's name, recorded once by front_stdargs; a process that runs tool
+// sessions without it (the tests) gets argv[0]'s in front_options.
+std::string front_toolname;
 std::string front_shown;
 bool front_warnon = false;
 bool front_warnoff = false;
@@ -45,6 +48,7 @@ bool front_werror = false;
 std::uint32_t front_warnings = 0;
 
 void front_reset() {
+    front_toolname.clear();
     front_batch = false;
     front_shown.clear();
     front_warnon = false;
@@ -65,6 +69,7 @@ bool front_outtext(const char* text) {
 // ---- --help and --version ------------------------------------------------------
 
 void front_stdargs(int argc, char** argv, const front_about& about) {
+    front_toolname = about.name;
     if (argc != 2) return;
     const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
     if (!help && std::strcmp(argv[1], "--version") != 0) return;
@@ -113,6 +118,10 @@ void front_stdargs(int argc, char** argv, const front_about& about) {
 
 front_optresult front_options(int argc, char** argv, std::span<const front_opt> opts, front_take take,
                               void* context) {
+    if (front_toolname.empty() && argc > 0 && argv[0] != nullptr) {
+        const std::string_view self = argv[0];
+        front_toolname = self.substr(self.rfind('/') + 1);
+    }
     const auto refused = [](std::string message) { return front_optresult{-1, std::move(message)}; };
     int i = 1;
     for (; i < argc; ++i) {
@@ -129,7 +138,7 @@ front_optresult front_options(int argc, char** argv, std::span<const front_opt> 
             const std::string_view name = word.substr(2, eq == std::string_view::npos ? word.npos : eq - 2);
             for (const front_opt& o : opts)
                 if (name == o.name) found = &o;
-            if (found == nullptr) return refused("Unknown option --" + std::string(name));
+            if (found == nullptr) return refused("unrecognized option '--" + std::string(name) + "'");
             if (eq != std::string_view::npos) {
                 inline_value = true;
                 value = argv[i] + eq + 1;
@@ -141,19 +150,25 @@ front_optresult front_options(int argc, char** argv, std::span<const front_opt> 
         } else {
             break;
         }
-        const std::string shown = std::string("--") + found->name;
+        const std::string shown = std::string("'--") + found->name + "'";
         if (found->value && value == nullptr) {
-            if (i + 1 >= argc) return refused("Option " + shown + " needs a value");
+            if (i + 1 >= argc) return refused("option " + shown + " requires a value");
             value = argv[++i];
         } else if (!found->value && inline_value) {
-            return refused("Option " + shown + " takes no value");
+            return refused("option " + shown + " doesn't allow a value");
         }
-        if (!take(context, *found, value)) return refused("Invalid value for option " + shown);
+        if (!take(context, *found, value))
+            return refused("invalid value '" + std::string(value != nullptr ? value : "") + "' for option " + shown);
     }
     return front_optresult{i, {}};
 }
 
-void front_optfail(const front_optresult& refused) { jmp_fatal(("? " + refused.error).c_str()); }
+void front_optfail(const front_optresult& refused) {
+    vid_putline((front_toolname + ": " + refused.error).c_str());
+    jmp_fatal(("Try '" + front_toolname + " --help' for more information.").c_str());
+}
+
+const std::string& front_tool() { return front_toolname; }
 
 std::vector<char*> front_positional(int argc, char** argv, int first) {
     std::vector<char*> v;

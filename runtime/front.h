@@ -39,6 +39,7 @@ struct front_about {
 // writing output" when standard output does not take it. Otherwise does
 // nothing. A tool's main calls it first, before jmp_init: no command line a
 // tool took before can mean either (no definition or log name begins "--").
+// It also records about.name as the tool's name (front_tool).
 //   --help:    the usage text, an empty line, "Options:" and the options
 //              (--help and --version last), an empty line, and the manual
 //              pages to read ("man 1 <name>", and "man 5 <format_page>").
@@ -65,8 +66,8 @@ using front_take = bool (*)(void* context, const front_opt& option, const char* 
 
 // What front_options found: the index of the first positional argument
 // (argc when there is none), or first = -1 and the message to report
-// ("Unknown option --x", "Option --x needs a value", "Option --x takes no
-// value", "Invalid value for option --x").
+// ("unrecognized option '--x'", "option '--x' requires a value", "option
+// '--x' doesn't allow a value", "invalid value 'v' for option '--x'").
 struct front_optresult {
     int first = 1;
     std::string error;
@@ -76,9 +77,14 @@ struct front_optresult {
 front_optresult front_options(int argc, char** argv, std::span<const front_opt> opts, front_take take,
                               void* context);
 
-// A command line front_options refused: its message on the console as a
-// diagnostic ("? " first), then the end of a failed run (status 1).
+// A command line front_options refused: on the console "NAME: MESSAGE" and
+// "Try 'NAME --help' for more information." (NAME: front_tool), then the
+// end of a failed run (status 1).
 [[noreturn]] void front_optfail(const front_optresult& refused);
+
+// The tool's name as its messages show it: the name front_stdargs recorded,
+// else the last component of the argv[0] that front_options last saw.
+const std::string& front_tool();
 
 // The positional arguments as a tool's argument vector of old: argv[0], then
 // argv[first..], and a null pointer after them (so the new argc is one less

@@ -95,7 +95,7 @@ extern const char* const tg_usagetext[6];  // one entry a line, "" an empty one
 // "FILE:LINE: error: ...") and --source-name=FILE (the help source's name to
 // show in them).
 extern std::string tg_srcname;
-constexpr int tg_noptionhelp = 9;
+constexpr int tg_noptionhelp = 10;
 extern const char* const tg_optionhelp[tg_noptionhelp];
 
 // ---- the run -------------------------------------------------------------------

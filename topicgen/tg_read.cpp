@@ -36,7 +36,8 @@ const char* const tg_usagetext[6] = {
 };
 
 const char* const tg_optionhelp[tg_noptionhelp] = {
-    "  --batch              no banner, reports as FILE:LINE: error: MESSAGE",
+    "  --batch              no banner, no summary, reports as FILE:LINE: error: MESSAGE",
+    "  --output-dir=DIR     write the help file into DIR (topicgen <basename> only)",
     "  --source-name=FILE   the help source's name to show in reports",
     front_warnhelp[0],
     front_warnhelp[1],
@@ -85,6 +86,7 @@ const state_resetter tg_resetter(tg_reset);
 
 const front_opt tg_opts[] = {
     {"batch"},
+    {"output-dir", 0, true},
     {"source-name", 0, true},
     front_warnopts[0],
     front_warnopts[1],
@@ -93,6 +95,9 @@ const front_opt tg_opts[] = {
     {"pages", 0, true},
     {"html", 0, true},
 };
+
+// --output-dir=DIR: the basename form writes DIR/NAME.hlp.
+std::string tg_outdir;
 
 // What the command line asks for besides a conversion.
 bool tg_checkrun = false;
@@ -116,6 +121,7 @@ bool tg_take(void*, const front_opt& o, const char* value) {
     if (value[0] == '\0') return false;  // a value that names nothing
     if (std::strcmp(o.name, "pages") == 0) tg_pagefiles.emplace_back(value);
     else if (std::strcmp(o.name, "html") == 0) tg_htmldir = value;
+    else if (std::strcmp(o.name, "output-dir") == 0) tg_outdir = value;
     else tg_srcname = value;
     return true;
 }
@@ -125,6 +131,7 @@ bool tg_take(void*, const front_opt& o, const char* value) {
 std::vector<char*> tg_options(int argc, char** argv) {
     front_batch = false;
     tg_srcname.clear();
+    tg_outdir.clear();
     tg_checkrun = false;
     tg_pagefiles.clear();
     tg_htmldir.clear();
@@ -196,6 +203,7 @@ int tg_main(int argc, char** argv) {
 
 void tg_open(int argc, char** argv) {
     if (argc == 3) {
+        if (!tg_outdir.empty()) front_optfail({-1, "option '--output-dir' goes with topicgen <basename> only"});
         tg_inname = argv[1];
         tg_outname = argv[2];
     } else if (argc == 2) {
@@ -204,6 +212,8 @@ void tg_open(int argc, char** argv) {
         const std::string base = front_basename(argv[1], ".hsc");
         tg_inname = base + ".hsc";
         tg_outname = base + ".hlp";
+        if (!tg_outdir.empty())
+            tg_outname = tg_outdir + (tg_outdir.back() == '/' ? "" : "/") + base.substr(base.rfind('/') + 1) + ".hlp";
     } else {
         tg_usage();
     }

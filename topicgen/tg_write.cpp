@@ -280,5 +280,5 @@ void tg_close(std::int64_t size) {
     char line[80];
     std::snprintf(line, sizeof line, "Total of %" PRId64 " bytes in %zu passages.", size,
                   tg_passages.size());
-    vid_putline(line);
+    if (!front_batch) vid_putline(line);  // a --batch success is silent
 }

@@ -80,15 +80,22 @@ done <<'EOF'
 recgen  | Docs cust cust.d order order.D sub
 recgen c | cust cust.d
 recgen sub/ | sub/inner sub/inner.d
-recgen -- | --batch --help --line-directives --source-name= --version
-recgen --l | --line-directives
+recgen -- | --batch --help --line-directives --line-prefix-map= --no-warnings --output-dir= --source-name= --version --warnings --warnings-as-errors
+recgen --l | --line-directives --line-prefix-map=
+recgen --w | --warnings --warnings-as-errors
+recgen --output-dir  | Docs sub
+recgen --output-dir s | sub
+recgen --output-dir sub c | cust cust.d
+recgen --line-prefix-map /a=/b c | cust cust.d
+recgen --line-prefix-map  | -
 recgen --batch c | cust cust.d
 recgen --source-name notes. | notes.txt
 recgen --source-name=x c | cust cust.d
 recgen cust  | -
 pagegen c | cust cust.p
 pagegen --b | --batch
-pagegen -- | --batch --help --line-directives --no-warnings --preview --preview= --record= --source-name= --version --warnings --warnings-as-errors
+pagegen -- | --batch --help --line-directives --line-prefix-map= --no-warnings --output-dir= --preview --preview= --record= --source-name= --version --warnings --warnings-as-errors
+pagegen --output-dir s | sub
 pagegen --preview= | --preview=ansi --preview=html --preview=text
 pagegen --preview --record  | Docs cust cust.d order order.D sub
 pagegen --record o | order order.D
@@ -99,7 +106,8 @@ pagegen --warnings-as-errors --preview=html c | cust cust.p
 topicgen  | Docs MAIN MAIN.HSC help help.hsc sub
 topicgen h | help help.hsc
 topicgen help n | notes.txt
-topicgen -- | --batch --check --help --html= --no-warnings --pages= --source-name= --version --warnings --warnings-as-errors
+topicgen -- | --batch --check --help --html= --no-warnings --output-dir= --pages= --source-name= --version --warnings --warnings-as-errors
+topicgen --output-dir D | Docs
 topicgen --check help.hsc | help.hsc
 topicgen --pages= | cust.p sub Docs
 topicview -- | --help --list --version

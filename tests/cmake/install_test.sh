@@ -135,8 +135,10 @@ new_mark
 expect_regen "no change"
 for dir in $(cd "$b1" && ls -d recgen_* pagegen_* topicgen_* 2>/dev/null); do
   tool=${dir%%_*}
+  case $tool in recgen) ext=d ;; pagegen) ext=p ;; *) ext=hsc ;; esac
+  # The definition is read in the source tree, under the outputs' basename.
   input=
-  for f in $(cd "$b1/$dir" && ls); do [ -f "$work/src/$f" ] && input=$f; done
+  for f in $(cd "$b1/$dir" && ls); do [ -f "$work/src/${f%.*}.$ext" ] && input=${f%.*}.$ext; done
   [ -n "$input" ] || fail "no source in examples/ for $dir"
   new_mark
   touch "$work/src/$input"
@@ -169,7 +171,7 @@ for attempt in 1 2; do
   grep -qxF "$def:$line: error: Illegal number" "$b1.log" ||
     { cat "$b1.log"; fail "no '$def:$line: error: Illegal number' in the build log"; }
   grep -qx ' <recsiz=12a>' "$b1.log" || { cat "$b1.log"; fail "no line text in the build log"; }
-  left=$(cd "$b1/recgen_Cust" && ls | grep -v '^cust\.d$')
+  left=$(cd "$b1/recgen_Cust" && ls)
   [ -z "$left" ] || fail "a failed conversion left $left behind"
 done
 cp "$work/cust.d.good" "$def"

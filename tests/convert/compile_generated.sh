@@ -8,7 +8,9 @@
 # external file, and the header and external file with the initialization
 # file. A case that holds a file "nocompile" has inline code that is not
 # meant to be C (cut by comment marks on purpose); its initialization file
-# is skipped.
+# is skipped. A "nocompile" that says "all" marks a definition whose names
+# the C cannot hold (the cases of the converters' warnings): none of its
+# files is compiled.
 #
 # A page (.ph): the allocation file on its own, which includes the header by
 # the name it was generated with, from the directory pagegen ran in; the
@@ -34,9 +36,13 @@ check() {  # check FILE ARGS...: one syntax check
   fi
 }
 
+# skipall CASE_DIR: the case's outputs are not meant to compile at all.
+skipall() { [ -e "$1/nocompile" ] && grep -qx all "$1/nocompile"; }
+
 for dh in $(find "$golden" -path '*/out/*' -name '*.dh' | sort); do
   case_dir=${dh%%/out/*}
   base=${dh%.dh}
+  skipall "$case_dir" && continue
   check "$base.da" -include "$dh"
   check "$base.dx" -include "$dh"
   [ -e "$case_dir/nocompile" ] || check "$base.di" -include "$dh" -include "$base.dx"
@@ -46,6 +52,7 @@ done
 for ph in $(find "$golden" -path '*/out/*' -name '*.ph' | sort); do
   case_dir=${ph%%/out/*}
   base=${ph%.ph}
+  skipall "$case_dir" && continue
   set --
   for d in $(find "$case_dir/in" -name '*.d' 2>/dev/null | sort); do
     if [ -z "$recgen" ]; then

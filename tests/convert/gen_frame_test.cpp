@@ -13,6 +13,7 @@
 
 #include "convert_fixture.h"
 #include "gen.h"
+#include "gen_linemap.h"
 #include "pg.h"
 #include "plat.h"
 #include "rg.h"
@@ -93,10 +94,11 @@ TEST_F(frame, not_one_argument_prints_usage_and_creates_nothing) {
 }
 
 // An empty --source-name, in either form, is an option error: reported as
-// the usage error is (no banner under --batch), nothing read or created.
+// every tool reports one (no banner under --batch), nothing read or created.
 TEST_F(frame, an_empty_source_name_is_refused) {
     input("indexes\n");
-    const std::string refused = "? Invalid value for option --source-name\n";
+    const std::string refused =
+        "recgen: invalid value '' for option '--source-name'\nTry 'recgen --help' for more information.\n";
     struct row {
         std::vector<std::string> words;
         std::string shown;
@@ -218,12 +220,13 @@ TEST_F(frame, line_directives_follow_the_definition_lines) {
     open();
     gen_linedirs = true;
     front_setname(gen_inname, "src/a\"b\\c\td.d");
-    while (gen_getline() == 0) gen_codeline();
+    gen_map_open();
+    gen_copycode(false);
     gen_close();
     jmp_term();
     running = false;
     const std::string name = "\"src/a\\\"b\\\\c\\011d.d\"";
-    EXPECT_EQ(read_file(dir / "t.di"), "#line 1 " + name + "\none two\n#line 3 " + name + "\nthree\n\nfour\n#line 5 " +
+    EXPECT_EQ(read_file(dir / "t.di"), "/* Inline code. */\n#line 1 " + name + "\none two\n#line 3 " + name + "\nthree\n\nfour\n#line 5 " +
                                            name + "\nfive\nsix\n");
     EXPECT_EQ(gen_lastline, 6);
 }
@@ -235,13 +238,95 @@ TEST_F(frame, a_directive_never_splits_a_spliced_line) {
     input("#define M(a) a + &\n  1 \\\n  + 2\nint x = M(3);\n");
     open();
     gen_linedirs = true;
-    while (gen_getline() == 0) gen_codeline();
+    gen_map_open();
+    gen_copycode(false);
     gen_close();
     jmp_term();
     running = false;
     const std::string name = " \"" + base + ".d\"\n";
     EXPECT_EQ(read_file(dir / "t.di"),
-              "#line 1" + name + "#define M(a) a +   1 \\\n  + 2\n#line 4" + name + "int x = M(3);\n");
+              "/* Inline code. */\n#line 1" + name + "#define M(a) a +   1 \\\n  + 2\n#line 4" + name + "int x = M(3);\n");
+}
+
+// The line map of the generated text: a directive where the compiler's
+// count would be wrong and nowhere else, a line broken between values of
+// two definition lines, one directive back to the file's own count before
+// the next own line (and none when the next text is mapped again), none
+// after a backslash.
+TEST_F(frame, generated_lines_are_mapped_where_the_count_differs) {
+    input("x\n");
+    open();
+    gen_linedirs = true;
+    front_setname(gen_inname, "d.d");
+    gen_map_open();
+    const std::string own = "\"" + gen_outname[gen_hdr] + "\"";
+    gen_puts(gen_hdr, "one\n");
+    gen_from(gen_hdr, 7);
+    gen_puts(gen_hdr, "seven\n");
+    gen_own(gen_hdr);
+    gen_from(gen_hdr, 8);  // the count already gives 8: no directive
+    gen_put(gen_hdr, {"eight a,"});
+    gen_from(gen_hdr, 9);  // mid-line: broken before the value
+    gen_put(gen_hdr, {"nine\n"});
+    gen_from(gen_hdr, 0);  // a default value changes nothing
+    gen_put(gen_hdr, {"ten\n"});
+    gen_own(gen_hdr);
+    gen_puts(gen_hdr, "own\n");
+    gen_from(gen_hdr, 3);
+    gen_puts(gen_hdr, "three \\\n");
+    gen_own(gen_hdr);
+    gen_puts(gen_hdr, "spliced\n");  // no directive may follow the backslash
+    gen_puts(gen_hdr, "last\n");
+    gen_close();
+    jmp_term();
+    running = false;
+    EXPECT_EQ(read_file(dir / "t.dh"), "one\n#line 7 \"d.d\"\nseven\neight a,\n#line 9 \"d.d\"\nnine\nten\n#line 9 " +
+                                           own + "\nown\n#line 3 \"d.d\"\nthree \\\nspliced\n#line 14 " + own +
+                                           "\nlast\n");
+}
+
+// Names in directives through the prefix maps: the last map given whose
+// OLD begins the name wins; an empty OLD begins every name.
+TEST_F(frame, prefix_maps_rename_the_start_of_a_name) {
+    struct row {
+        std::vector<std::pair<std::string, std::string>> maps;
+        std::string name, shown;
+    } rows[] = {
+        {{}, "/src/a.d", "/src/a.d"},
+        {{{"/src", "/p"}}, "/src/a.d", "/p/a.d"},
+        {{{"/src/", ""}}, "/src/a.d", "a.d"},
+        {{{"/src", "/p"}, {"/src/sub", "/q"}}, "/src/sub/a.d", "/q/a.d"},
+        {{{"/src/sub", "/q"}, {"/src", "/p"}}, "/src/sub/a.d", "/p/sub/a.d"},
+        {{{"/other", "/p"}}, "/src/a.d", "/src/a.d"},
+        {{{"", "/root/"}}, "a.d", "/root/a.d"},
+    };
+    for (const row& r : rows) {
+        gen_map_noprefixes();
+        for (const auto& [from, to] : r.maps) gen_map_addprefix(from, to);
+        EXPECT_EQ(gen_mapname(r.name), r.shown) << r.name;
+    }
+    gen_map_noprefixes();
+}
+
+// The editor line of each value of a continued line, also past a byte 138
+// (which ends a physical line but not an editor's).
+TEST_F(frame, a_value_knows_the_line_it_was_written_on) {
+    input("! note\nfile=a &\n  desc=b &\x8a" "bfac=c &\n  &\nmksz=d\n");
+    open();
+    ASSERT_EQ(gen_getline(), 0);  // the comment line, empty
+    ASSERT_EQ(gen_getline(), 0);
+    char word[32];
+    char value[140];
+    std::vector<std::pair<std::string, std::int32_t>> got;
+    while (gen_getcmd(word, sizeof word)) {
+        const std::int32_t at = gen_wordline;
+        gen_getval(value, sizeof value);
+        got.emplace_back(std::string(word) + value, at * 100 + gen_valueline);
+    }
+    const std::vector<std::pair<std::string, std::int32_t>> want = {
+        {"file=a", 202}, {"desc=b", 303}, {"bfac=c", 303}, {"mksz=d", 505}};
+    EXPECT_EQ(got, want);
+    gen_close();
 }
 
 // Lines put together from pieces give the bytes that printf gives for the
@@ -436,7 +521,9 @@ TEST_F(frame, command_words_and_values) {
         for (const step& s : steps) {
             char buf[200];
             std::memset(buf, 'Z', sizeof buf);
-            const std::int16_t r = s.kind == 'c' ? gen_getcmd(buf, s.size) : gen_getval(buf, s.size);
+            std::int16_t r = 0;
+            if (s.kind == 'c') r = gen_getcmd(buf, s.size) ? 0 : 1;
+            else gen_getval(buf, s.size);
             EXPECT_EQ(r, s.result);
             EXPECT_STREQ(buf, s.text);
         }
@@ -538,13 +625,13 @@ TEST_F(frame, heap_values) {
     open(pagegen);
     ASSERT_EQ(gen_getline(), 0);
     char word[32];
-    ASSERT_EQ(gen_getcmd(word, sizeof word), 0);
+    ASSERT_TRUE(gen_getcmd(word, sizeof word));
     char* p = nullptr;
     gen_getstr(&p);
     ASSERT_NE(p, nullptr);
     EXPECT_STREQ(p, "'Main Menu'");
     char* first = p;
-    ASSERT_EQ(gen_getcmd(word, sizeof word), 0);
+    ASSERT_TRUE(gen_getcmd(word, sizeof word));
     gen_getstr(&p);
     EXPECT_NE(p, first);
     EXPECT_EQ(std::string(p), std::string(139, 'v'));

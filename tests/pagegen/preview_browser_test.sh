@@ -105,11 +105,11 @@ check(not wrong, 'cells not in their background colour: %s' % wrong[:10])
 top = cell(1, 10)
 check(attrs[0][9] == 0x3F and dominant(top) == palette[3] and any(near(p, palette[15]) for p in top),
       'the border cell is not white on cyan')
-text = cell(2, 2)
-check(attrs[1][1] == 0x30 and dominant(text) == palette[3] and any(near(p, palette[0]) for p in text),
+text = cell(2, 5)
+check(attrs[1][4] == 0x30 and dominant(text) == palette[3] and any(near(p, palette[0]) for p in text),
       'the text cell is not black on cyan')
-field = cell(2, 16)
-check(attrs[1][15] == 0x1F and all(p == palette[1] for p in field), 'the entry field cell is not blue')
+field = cell(2, 19)
+check(attrs[1][18] == 0x1F and all(p == palette[1] for p in field), 'the entry field cell is not blue')
 
 for f in failures: print('FAIL:', f)
 if not failures: print('the preview in chromium: 80 x 25 cells, each in its palette colour')

@@ -2,7 +2,8 @@
 # preview_cmake_test.sh CMAKE PAGEGEN GENERATORS PROJECT EXAMPLES WORK
 # pagegen_target(... PREVIEW) in a project of its own: the build writes the
 # page's HTML preview beside the four sources, the same bytes as
-# pagegen --preview=html gives for the definition; a definition that fails
+# pagegen --preview=html gives for the definition, and the bundled page
+# converts without a layout warning; a definition that fails
 # leaves no preview (and no part of one) for a later build to take as done,
 # and the build after the fix writes it again.
 set -u
@@ -15,6 +16,8 @@ cp "$examples/cust.p" "$work/src/cust.p" || exit 1
 "$cmake" -S "$project" -B "$work/build" -DPAGEGEN_EXECUTABLE="$pagegen" -DGENERATORS_MODULE="$generators" \
   -DPAGE="$work/src/cust.p" >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
 "$cmake" --build "$work/build" >"$work/build1.log" 2>&1 || { fail "the build failed"; cat "$work/build1.log"; }
+# The bundled page is drawn clean: its build shows no layout warning.
+if grep "warning:" "$work/build1.log"; then fail "the build of the example page shows warnings"; fi
 html=$(cat "$work/build/preview_path.txt")
 [ "$html" = "$work/build/pagegen_CustPage/cust.html" ] || fail "PAGEGEN_CustPage_PREVIEW is '$html'"
 for f in cust.ph cust.pa cust.px cust.pi cust.html; do

@@ -191,10 +191,10 @@ TEST(Options, TakenBeforeThePositionalArguments) {
         {{"t", "--", "--batch"}, 2, "", ""},
         {{"t", "-", "--batch"}, 1, "", ""},
         {{"t", "-x.d"}, 1, "", ""},
-        {{"t", "--bogus", "cust"}, -1, "", "Unknown option --bogus"},
-        {{"t", "--batch=1", "cust"}, -1, "", "Option --batch takes no value"},
-        {{"t", "--accept"}, -1, "", "Option --accept needs a value"},
-        {{"t", "--accept=bad"}, -1, "accept=bad;", "Invalid value for option --accept"},
+        {{"t", "--bogus", "cust"}, -1, "", "unrecognized option '--bogus'"},
+        {{"t", "--batch=1", "cust"}, -1, "", "option '--batch' doesn't allow a value"},
+        {{"t", "--accept"}, -1, "", "option '--accept' requires a value"},
+        {{"t", "--accept=bad"}, -1, "accept=bad;", "invalid value 'bad' for option '--accept'"},
     };
     for (const row& r : rows) {
         std::vector<char*> argv;

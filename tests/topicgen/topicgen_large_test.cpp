@@ -51,7 +51,7 @@ TEST(topicgen_large, page_text_past_2_GiB_is_converted) {
               "$hole 01 00 00 00 hole\r\n000128 00 00 00\r\n"
               "$b 02 00 01 15 Past two gigabytes\r\n000197 01 00 00\r\n000214 01 00 00\r\n"
               "text past 2 GiB\r\nand more\r\n");
-    EXPECT_EQ(test_support::read_file(scratch / "stderr"), "Total of 224 bytes in 3 passages.\n");
+    EXPECT_EQ(test_support::read_file(scratch / "stderr"), "");  // a --batch success says nothing
 }
 
 }  // namespace

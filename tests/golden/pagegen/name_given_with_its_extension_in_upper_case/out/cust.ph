@@ -9,7 +9,7 @@
 /* Miscellaneous position markers. */
 
 #define cust_r_m 10
-#define cust_c_m 2
+#define cust_c_m 5
 
 /* Mnemonic names for data entry items. */
 

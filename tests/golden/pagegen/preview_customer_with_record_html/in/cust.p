@@ -12,16 +12,16 @@ bckdrp title=" Customer Maintenance "
 
 image
 
- Customer no.: @a________     Status: @f   Opened: @g________
- Name:         @b____________________________
- Street:       @c____________________________
- City:         @d__________________   Zip: @e________
+    Customer no.: @a________     Status: @f   Opened: @g________
+    Name:         @b____________________________
+    Street:       @c____________________________
+    City:         @d__________________   Zip: @e________
 
- Credit limit: @h__________   Discount: @i_____ %
- Balance:      ^a_____________   Visits: ^b_____
- Last call:    ^c______
- &m
- F2 Find customer   F3 Notes   F10 Save
+    Credit limit: @h__________   Discount: @i_____ %
+    Balance:      ^a_____________   Visits: ^b_____
+    Last call:    ^c______
+    &m
+    F2 Find customer   F3 Notes   F10 Save
 entry
 ! item      marker  options
 custno      at=a    caps noblank autotable before=cust_chkno

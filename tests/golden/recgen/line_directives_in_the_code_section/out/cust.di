@@ -9,7 +9,9 @@ int cust_recini(void)
   "master.dat","master file",(pl_ptr)&cust_b,sizeof(cust_buf),
   (pl_fnc)apl_ddferr,"hlpfil","record");
  /* Define fields in record. */
+#line 2 "cust.d"
  ddf_setfld_st(cust_b.name,8);
+#line 15 "cust.di"
  /* Define indexes. */
  /* Define keys. */
  /* Check everything went okay. */

@@ -1,0 +1,4 @@
+bckdrp clear
+image
+entry
+code

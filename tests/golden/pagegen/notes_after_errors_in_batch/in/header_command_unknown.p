@@ -1,0 +1,4 @@
+title="Customers"
+image
+entry
+code

@@ -1,0 +1,10 @@
+image
+ No: @a______  Name: @b__________
+ Total: ^a______
+entry
+custno at=a
+name at=b
+table key=k
+tblitm dst=city src=s hdr="H"
+city at=b
+code

@@ -1,0 +1,9 @@
+image
+ No: @a______  Name: @b__________
+ Total: ^a______
+entry
+custno at=a
+name at=b
+table key=k
+tblitm src=s hdr="H"
+code

@@ -1,0 +1,4 @@
+title="Customers"
+indexes
+keys
+code

@@ -1,0 +1,6 @@
+Name typ=st20
+indexes
+byname
+keys
+name index=byname fld=Name
+code

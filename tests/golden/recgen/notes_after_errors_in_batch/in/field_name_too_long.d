@@ -1,0 +1,1 @@
+customer_number_of_the_main_account typ=st8

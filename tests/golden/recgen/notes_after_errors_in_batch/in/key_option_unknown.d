@@ -1,0 +1,6 @@
+name typ=st20
+indexes
+byname
+keys
+name index=byname fld=name key=3
+code

@@ -1,0 +1,1 @@
+output_is_the_definition.d

@@ -1,0 +1,1 @@
+desc='Customer file

@@ -1,0 +1,7 @@
+prefix=cust
+recsiz=20
+name typ=st20
+city typ=st10
+indexes
+keys
+code

@@ -1,0 +1,4 @@
+name typ=st20
+indexs
+keys
+code

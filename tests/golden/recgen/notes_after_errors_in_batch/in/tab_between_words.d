@@ -1,0 +1,3 @@
+custno typ=st8
+name	typ=st20
+indexes

@@ -1,0 +1,3 @@
+prefix=cust
+file=
+indexes
