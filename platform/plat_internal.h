@@ -23,6 +23,11 @@ void plat_keyboard_signal_restore();
 // the sequence that gives it back.
 void plat_show_atexit();
 void plat_show_signal_restore();
+// From the handler of a stop and of the continue after it: the stop gives
+// the terminal back (if it is taken over), the continue takes it over again
+// and writes the last picture painted. Only write prepared bytes.
+void plat_show_signal_stop();
+void plat_show_signal_continue();
 
 // The byte whose glyph is this code point, searched among 0x80-0xFF only
 // (the characters a keyboard can type beyond ASCII); 0 when there is none.

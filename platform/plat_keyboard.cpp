@@ -81,14 +81,18 @@ struct sigaction guard_action;
 extern "C" void on_guarded_signal(int sig) {
     const int saved_errno = errno;
     if (sig == SIGCONT) {
-        // Back from a stop: the wait goes on in its own mode.
+        // Back from a stop: the wait goes on in its own mode, on the
+        // viewer's screen again if the stop gave that back.
         if (in_wait) {
             ::tcsetattr(0, TCSANOW, &wait_mode);
             ::sigaction(SIGTSTP, &guard_action, nullptr);
         }
+        plat_show_signal_continue();
         errno = saved_errno;
         return;
     }
+    // A stop gives the whole terminal back, the viewer's screen included.
+    if (sig == SIGTSTP) plat_show_signal_stop();
     if (in_wait) ::tcsetattr(0, TCSANOW, &saved_mode);
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;

@@ -13,7 +13,11 @@
 // hidden; giving it back leaves the alternate screen with the colours reset
 // and the cursor shown, on every way out: plat_show_end, the end of the
 // run (plat_start's exit duties) and a termination signal (the layer's
-// handler, through plat_show_signal_restore).
+// handler, through plat_show_signal_restore). A stop (the suspend key)
+// gives it back too, and the continue after it takes it over again and
+// repaints the last picture at once, from the keyboard's handler of the two
+// signals: the picture's bytes are kept ready for it, since a handler can
+// only write what is prepared.
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -25,6 +29,7 @@
 
 #include "plat.h"
 #include "plat_internal.h"
+#include "plat_signals.h"
 
 namespace {
 
@@ -33,6 +38,17 @@ constexpr char leave_sequence[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
 // Whether the terminal is taken over now. Read by the signal handler.
 volatile std::sig_atomic_t taken = 0;
+// Whether it is given back for a stop (taken still set): the continue
+// takes it over again.
+volatile std::sig_atomic_t stopped = 0;
+
+// The bytes of the last picture painted, for the repaint after a stop: room
+// for the longest screen (per row its cursor move, per cell a colour
+// sequence and a three-byte glyph, the reset at its end). Held back from the
+// stop and continue signals while it changes.
+constexpr std::size_t longest_picture = plat_rows * (sizeof "\x1b[25;80H" - 1 + plat_cols * (12 + 3) + 4);
+char picture[longest_picture];
+std::size_t picture_size = 0;
 
 // The PC's colour numbers (blue 1, green 2, cyan 3, red 4, magenta 5,
 // brown 6) in the terminal's order (red 1, green 2, yellow 3, blue 4,
@@ -61,7 +77,9 @@ void write_out(const char* p, std::size_t n) {
 void give_back() {
     if (taken == 0) return;
     taken = 0;
-    write_out(leave_sequence, sizeof leave_sequence - 1);
+    const bool already = stopped != 0;
+    stopped = 0;
+    if (!already) write_out(leave_sequence, sizeof leave_sequence - 1);
 }
 
 void put_number(std::string& out, int n) {
@@ -85,20 +103,41 @@ void put_attribute(std::string& out, std::uint8_t attr) {
 void plat_show_begin() {
     // The handler must never find the sequence half written as given back.
     plat_hold_signals();
-    taken = 1;
-    write_out(enter_sequence, sizeof enter_sequence - 1);
+    {
+        const plat_sigmask no_stop{SIGTSTP, SIGCONT};
+        taken = 1;
+        stopped = 0;
+        picture_size = 0;
+        write_out(enter_sequence, sizeof enter_sequence - 1);
+    }
     plat_release_signals();
 }
 
 void plat_show_end() {
     plat_hold_signals();
-    give_back();
+    {
+        const plat_sigmask no_stop{SIGTSTP, SIGCONT};
+        give_back();
+    }
     plat_release_signals();
 }
 
 void plat_show_atexit() { plat_show_end(); }
 
 void plat_show_signal_restore() { give_back(); }
+
+void plat_show_signal_stop() {
+    if (taken == 0 || stopped != 0) return;
+    stopped = 1;
+    write_out(leave_sequence, sizeof leave_sequence - 1);
+}
+
+void plat_show_signal_continue() {
+    if (taken == 0 || stopped == 0) return;
+    stopped = 0;
+    write_out(enter_sequence, sizeof enter_sequence - 1);
+    write_out(picture, picture_size);
+}
 
 void plat_show_render(const std::uint8_t* cells, std::string& out, const plat_area& area, plat_rowform form) {
     // The area cut to the screen (in a width where no sum overflows).
@@ -138,5 +177,12 @@ void plat_show_paint(const std::uint8_t* cells) {
     std::string out;
     out.reserve(plat_rows * plat_cols * 4);
     plat_show_render(cells, out, plat_area{}, plat_rowform::placed);
+    {
+        // A picture too long to keep (never, with the glyphs as they are)
+        // leaves none: the continue then shows a cleared screen.
+        const plat_sigmask no_stop{SIGTSTP, SIGCONT};
+        picture_size = out.size() <= sizeof picture ? out.size() : 0;
+        std::copy_n(out.data(), picture_size, picture);
+    }
     write_out(out.data(), out.size());
 }

@@ -28,6 +28,19 @@ see() {
   return 1
 }
 keys() { t send-keys -t v "$@"; }
+# Waits until the command succeeds (up to 5 s).
+until_ok() {
+  i=0
+  until "$@"; do
+    i=$((i + 1))
+    [ $i -lt 50 ] || return 1
+    sleep 0.1
+  done
+}
+# Whether the pane is on its alternate screen and shows the cursor (1 or 0).
+pane() { t display-message -p -t v "alternate=#{alternate_on} cursor=#{cursor_flag}"; }
+pane_is() { [ "$(pane)" = "$1" ]; }
+same_screen() { screen | cmp -s - "$1"; }
 
 t new-session -d -s v -x 80 -y 25 \
   "stty -g >before; '$bin/topicview' shop.hlp index; echo \"EXIT=\$?\"; stty -g >after; sleep 60"
@@ -70,5 +83,33 @@ kill -TERM "$(cat pid)"
 see "EXIT=143" || fail "SIGTERM ends the viewer by the signal"
 screen | grep -q "Common help" && fail "the viewer's screen stayed after SIGTERM"
 cmp -s before after || fail "the terminal mode changed after SIGTERM"
+t kill-session -t v
+
+# Ctrl-Z from an interactive shell: the shell's screen with the cursor shown,
+# none of the viewer's; fg: the viewer's screen as it was, before any key.
+t new-session -d -s v -x 80 -y 25 "PS1='shell> ' bash --norc --noprofile -i"
+see "shell>" || fail "the interactive shell"
+keys "stty -g >before; clear" Enter
+keys "'$bin/topicview' shop.hlp index" Enter
+see "Page 1 of 2" || fail "topicview from the shell"
+keys NPage
+see "Page 2 of 2" || fail "Page Down before the stop"
+screen >painted
+keys C-z
+see "Stopped" || fail "Ctrl-Z stops the viewer"
+until_ok pane_is "alternate=0 cursor=1" || { pane; fail "Ctrl-Z: the alternate screen left, the cursor shown"; }
+screen | grep -q "shell>" || fail "Ctrl-Z: the shell's prompt"
+screen | grep -qE "Shop help|Second page|═|║" && fail "Ctrl-Z: the viewer's screen stayed"
+keys fg Enter
+until_ok same_screen painted || fail "fg: the last picture shown again"
+pane_is "alternate=1 cursor=0" || { pane; fail "fg: the alternate screen taken, the cursor hidden"; }
+keys q
+until_ok pane_is "alternate=0 cursor=1" || fail "q after fg: the terminal given back"
+keys 'echo "EXIT=$?"; stty -g >after' Enter
+see "EXIT=0" || fail "q after fg"
+screen | grep -q "Shop help" && fail "the viewer's screen stayed after fg and q"
+cmp -s before after || fail "the terminal mode changed after a stop"
+t kill-session -t v
+
 [ $status = 0 ] && echo "topicview in tmux: all steps passed"
 exit $status
