@@ -155,6 +155,18 @@ TEST(InterruptKey, CtrlCAtThePromptEndsAConverterWithNoOutputs) {
     std::string seen;
     const bool prompted = read_until(master, seen, "Push any key to continue: ", std::chrono::seconds(20));
     EXPECT_TRUE(prompted) << "the terminal showed:\n" << seen;
+    // The prompt is out before the wait takes the terminal into its own
+    // mode; Ctrl-C is typed once it has, as a person at the prompt would.
+    {
+        const int t = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(t, 0);
+        termios mode{};
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (::tcgetattr(t, &mode) == 0 && (mode.c_lflag & ICANON) != 0 &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ::close(t);
+    }
     // Ctrl-C as the terminal's interrupt character.
     ASSERT_EQ(::write(master, "\x03", 1), 1);
     const int status = wait_status(pid, std::chrono::seconds(10));

@@ -43,7 +43,7 @@ pane_is() { [ "$(pane)" = "$1" ]; }
 same_screen() { screen | cmp -s - "$1"; }
 
 t new-session -d -s v -x 80 -y 25 \
-  "stty -g >before; '$bin/topicview' shop.hlp index; echo \"EXIT=\$?\"; stty -g >after; sleep 60"
+  "stty -g >before; '$bin/topicview' shop.hlp index; s=\$?; stty -g >after; echo \"EXIT=\$s\"; sleep 60"
 see "Shop help" || fail "the first screen"
 see "Page 1 of 2" || fail "the page count"
 see "-> shop.hlp acount" || fail "the first tag chosen"
@@ -71,13 +71,13 @@ t kill-session -t v
 
 # Esc quits too; a SIGTERM gives the terminal back before the tool ends.
 t new-session -d -s v -x 80 -y 25 \
-  "stty -g >before; '$bin/topicview' common.hlp; echo \"EXIT=\$?\"; stty -g >after; sleep 60"
+  "stty -g >before; '$bin/topicview' common.hlp; s=\$?; stty -g >after; echo \"EXIT=\$s\"; sleep 60"
 see "Common help" || fail "common.hlp"
 keys Escape
 see "EXIT=0" || fail "Esc"
 t kill-session -t v
 t new-session -d -s v -x 80 -y 25 \
-  "stty -g >before; sh -c 'echo \$\$ >pid; exec \"\$0\" common.hlp' '$bin/topicview'; echo \"EXIT=\$?\"; stty -g >after; sleep 60"
+  "stty -g >before; sh -c 'echo \$\$ >pid; exec \"\$0\" common.hlp' '$bin/topicview'; s=\$?; stty -g >after; echo \"EXIT=\$s\"; sleep 60"
 see "Common help" || fail "common.hlp again"
 kill -TERM "$(cat pid)"
 see "EXIT=143" || fail "SIGTERM ends the viewer by the signal"
