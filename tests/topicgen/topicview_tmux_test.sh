@@ -105,7 +105,7 @@ until_ok same_screen painted || fail "fg: the last picture shown again"
 pane_is "alternate=1 cursor=0" || { pane; fail "fg: the alternate screen taken, the cursor hidden"; }
 keys q
 until_ok pane_is "alternate=0 cursor=1" || fail "q after fg: the terminal given back"
-keys 'echo "EXIT=$?"; stty -g >after' Enter
+keys 's=$?; stty -g >after; echo "EXIT=$s"' Enter
 see "EXIT=0" || fail "q after fg"
 screen | grep -q "Shop help" && fail "the viewer's screen stayed after fg and q"
 cmp -s before after || fail "the terminal mode changed after a stop"
