@@ -90,11 +90,7 @@ void gen_batchreport(const char* message) {
 void gen_openfail() {
     if (front_batch) {
         // Taken first: the console's own calls may change the reason.
-        const char* reason = plat_errtext();
-        front_head(front_kind::error, 0);
-        front_say("Error opening input file: ");
-        front_say(reason);
-        front_endline();
+        front_reportwhy("Error opening input file", plat_errtext());
         jmp_abort();
     }
     jmp_fatal("? Error opening input file");

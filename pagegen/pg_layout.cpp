@@ -133,11 +133,7 @@ namespace {
 // own input would, naming the file.
 [[noreturn]] void pg_recordfail(const std::string& file) {
     if (front_batch) {
-        const char* reason = plat_errtext();
-        front_head(front_kind::error, 0);
-        front_say("Error opening record file: ");
-        front_say(reason);
-        front_endline();
+        front_reportwhy("Error opening record file", plat_errtext());
         jmp_abort();
     }
     vid_putline("? Error opening record file");

@@ -237,6 +237,16 @@ void front_reportat(std::string_view file, std::int32_t line, front_kind kind, s
     front_endline();
 }
 
+void front_reportwhy(std::string_view message, const char* reason) {
+    front_head(front_kind::error, 0);
+    front_say(front_bare(message));
+    if (reason != nullptr) {
+        front_say(": ");
+        front_say(reason);
+    }
+    front_endline();
+}
+
 void front_report(front_kind kind, std::int32_t line, std::string_view message) {
     front_reportat(front_shown, line, kind, message);
 }

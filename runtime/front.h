@@ -132,6 +132,11 @@ void front_endline();
 void front_report(front_kind kind, std::int32_t line, std::string_view message);
 void front_reportat(std::string_view file, std::int32_t line, front_kind kind, std::string_view message);
 
+// A report about the whole file that says why it failed: "NAME: error:
+// MESSAGE: REASON" (the reason as the system gives it), or without the
+// reason when it is null. Nothing is allocated.
+void front_reportwhy(std::string_view message, const char* reason);
+
 // The message without the "? " of the console form.
 std::string_view front_bare(std::string_view message);
 

@@ -148,13 +148,7 @@ std::vector<char*> tg_options(int argc, char** argv) {
 // one is given); exit status 1.
 [[noreturn]] void tg_fail(const char* message, const char* reason = nullptr) {
     if (!front_batch) jmp_fatal((std::string("? ") + message).c_str());
-    front_head(front_kind::error, 0);
-    front_say(message);
-    if (reason != nullptr) {
-        front_say(": ");
-        front_say(reason);
-    }
-    front_endline();
+    front_reportwhy(message, reason);
     jmp_abort();
 }
 
