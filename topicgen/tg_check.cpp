@@ -4,6 +4,7 @@
 // of page definitions, are looked up once every file given is read.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "tg.h"
 #include "tg_help.h"
 #include "state.h"
+#include "str.h"
 
 bool tg_checks = false;
 
@@ -182,35 +184,6 @@ struct tg_key {
     std::int32_t line;
 };
 
-// A physical line cleaned as the page converter's line reader does: bit 7
-// cleared, a '!' outside quotes starts a comment, trailing control
-// characters and blanks removed; a final '&' continues the line.
-std::string tg_pclean(const std::string& raw, bool& more) {
-    std::string s;
-    char quote = 0;
-    for (const char c0 : raw) {
-        const char c = static_cast<char>(c0 & 0x7F);
-        if (quote == 0 && c == '!') break;
-        if (quote == 0 && (c == '"' || c == '\'')) quote = c;
-        else if (quote == c) quote = 0;
-        s.push_back(c);
-    }
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.pop_back();
-    more = !s.empty() && s.back() == '&';
-    if (more) s.pop_back();
-    return s;
-}
-
-std::string tg_pword(const std::string& s, std::size_t& at) {
-    while (at < s.size() && s[at] == ' ') ++at;
-    std::string w;
-    while (at < s.size() && s[at] != ' ' && static_cast<unsigned char>(s[at]) >= 32) {
-        w.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(s[at]))));
-        if (s[at++] == '=') break;
-    }
-    return w;
-}
-
 bool tg_pagekeys(const std::string& path, std::vector<tg_key>& keys, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -228,31 +201,36 @@ bool tg_pagekeys(const std::string& path, std::vector<tg_key>& keys, std::string
             if (t == "entry" || t == "display") section = tg_section::items;
             continue;
         }
+        // Each physical line cleaned as the page converter's line reader
+        // cleans it; a final '&' continues the line.
         const std::int32_t first = lineno;
-        bool more = false;
-        std::string line = tg_pclean(raw, more);
+        bool more = str_cleanline(raw.data()) != 0;
+        std::string line = raw.c_str();
         while (more && std::getline(in, raw)) {
             ++lineno;
-            line += tg_pclean(raw, more);
+            more = str_cleanline(raw.data()) != 0;
+            line += raw.c_str();
         }
-        std::size_t at = 0;
-        const std::string word = tg_pword(line, at);
-        if (word.empty()) continue;
+        const char* cursor = line.c_str();
+        char word[32];
+        str_lword(&cursor, word, sizeof word);
+        if (word[0] == '\0') continue;
         if (section == tg_section::header) {
-            if (word == "image") {
+            if (std::strcmp(word, "image") == 0) {
                 section = tg_section::image;
-            } else if (word == "hlp=") {
-                while (at < line.size() && line[at] == ' ') ++at;
-                if (at < line.size() && (line[at] == '"' || line[at] == '\'')) {
-                    const std::size_t end = line.find(line[at], at + 1);
-                    if (end != std::string::npos) keys.push_back({line.substr(at + 1, end - at - 1), first});
+            } else if (std::strcmp(word, "hlp=") == 0) {
+                str_skipbl(&cursor);
+                if (*cursor == '"' || *cursor == '\'') {
+                    const char* const end = std::strchr(cursor + 1, *cursor);
+                    if (end != nullptr) keys.push_back({std::string(cursor + 1, end), first});
                 }
             }
             continue;
         }
-        if (word == "code") break;
-        if (word == "entry" || word == "display" || word == "search" || word == "table" || word == "tblitm") continue;
-        keys.push_back({word.substr(0, 31), first});
+        const std::string_view w = word;
+        if (w == "code") break;
+        if (w == "entry" || w == "display" || w == "search" || w == "table" || w == "tblitm") continue;
+        keys.push_back({std::string(w), first});
     }
     return true;
 }
