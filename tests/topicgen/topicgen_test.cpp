@@ -78,6 +78,20 @@ protected:
         jmp_init();
         return tg_main(static_cast<int>(words.size()), argv.data());
     }
+
+    // The help file made from this source by a run that must succeed (in a
+    // child of its own).
+    std::string converted(const std::string& text) {
+        source(text);
+        fs::remove(hlp);
+        EXPECT_EXIT(
+            {
+                plat_test_reset();
+                std::exit(run());
+            },
+            ExitedWithCode(0), "");
+        return read_file(hlp);
+    }
 };
 
 const char mark = '\x01';
@@ -369,15 +383,7 @@ TEST_F(topicgen_run, a_line_longer_than_the_buffer_is_taken_whole) {
         SCOPED_TRACE(c.name);
         std::string src_text = "$a\n" + c.line + "\n";
         for (std::size_t i = 0; i < c.tags.size(); ++i) src_text += "$tag f w\n";
-        source(src_text);
-        fs::remove(hlp);
-        EXPECT_EXIT(
-            {
-                plat_test_reset();
-                std::exit(run());
-            },
-            ExitedWithCode(0), "");
-        EXPECT_EQ(read_file(hlp), one_line_help(c.text, c.tags));
+        EXPECT_EQ(converted(src_text), one_line_help(c.text, c.tags));
     }
 }
 
@@ -409,15 +415,7 @@ TEST_F(topicgen_run, short_lines_of_every_shape) {
         SCOPED_TRACE(c.name);
         std::string src_text = "$a\n" + c.line;
         for (std::size_t i = 0; i < c.tags.size(); ++i) src_text += c.tagline;
-        source(src_text);
-        fs::remove(hlp);
-        EXPECT_EXIT(
-            {
-                plat_test_reset();
-                std::exit(run());
-            },
-            ExitedWithCode(0), "");
-        EXPECT_EQ(read_file(hlp), one_line_help(c.text, c.tags));
+        EXPECT_EQ(converted(src_text), one_line_help(c.text, c.tags));
     }
 }
 
@@ -442,24 +440,9 @@ TEST_F(topicgen_run, cr_lf_line_ends_give_the_same_help_file) {
         }
         return s;
     };
-    source(make("\n"));
-    EXPECT_EXIT(
-        {
-            plat_test_reset();
-            std::exit(run());
-        },
-        ExitedWithCode(0), "");
-    const std::string lf = read_file(hlp);
+    const std::string lf = converted(make("\n"));
     ASSERT_GT(lf.size(), 3 * 65536u);
-    source(make("\r\n"));
-    fs::remove(hlp);
-    EXPECT_EXIT(
-        {
-            plat_test_reset();
-            std::exit(run());
-        },
-        ExitedWithCode(0), "");
-    EXPECT_TRUE(read_file(hlp) == lf);
+    EXPECT_TRUE(converted(make("\r\n")) == lf);
 }
 
 // A report on a long line shows the first 64 KiB of it (the console wraps
