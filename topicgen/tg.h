@@ -16,12 +16,12 @@
 
 #include "runtime.h"
 #include "mem.h"
+#include "tg_help.h"
 
 constexpr int tg_maxlines = 21;     // text lines of one page
 constexpr int tg_namesize = 80;     // passage names, titles, passage words (with the NUL)
 constexpr int tg_filesize = 32;     // file words of tags (with the NUL)
 constexpr char tg_tagmark = '\x01'; // opens and closes the text of a tag
-constexpr std::int64_t tg_screenwidth = 76;  // the inside of a boxed window on an 80-column screen
 
 // Room for more elements (characters) at the end of c, grown by doubling;
 // false when there is no memory for it.

@@ -13,6 +13,11 @@
 #include <string_view>
 #include <vector>
 
+// The columns of text a line can show: the inside of a boxed window on an
+// 80-column screen. The viewer shows that many; the checks warn of a wider
+// line.
+constexpr std::int64_t tg_screenwidth = 76;
+
 // A tag as its tag line gives it; its words are views into the file's bytes.
 struct tg_htag {
     std::uint32_t row;      // text line within its page, from 1

@@ -28,7 +28,7 @@ struct tv_place {
 
 constexpr std::int16_t tv_textrow = 2;   // window row of a page's first line
 constexpr std::int16_t tv_textcol = 3;   // window column of a line's first character
-constexpr std::int16_t tv_width = 76;    // characters of a line shown
+constexpr auto tv_width = static_cast<std::int16_t>(tg_screenwidth);  // characters of a line shown
 constexpr std::int16_t tv_status = 24;   // window row of the chosen tag's reference
 
 class tv_viewer {
