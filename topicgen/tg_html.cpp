@@ -26,7 +26,6 @@ void tg_esc(std::string& out, std::string_view text) {
         else if (c == '<') out += "&lt;";
         else if (c == '>') out += "&gt;";
         else if (c == '"') out += "&quot;";
-        else if (c == ' ') out += ' ';
         else out += plat_glyph_utf8(static_cast<std::uint8_t>(c));
     }
 }
