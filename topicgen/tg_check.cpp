@@ -63,6 +63,17 @@ void tg_twice(std::string_view name, std::int32_t line) {
                "second passage named " + tg_q(name) + " (the first is at line " + std::to_string(at->second) + ")");
 }
 
+// Each tag of the passage with its file and passage words, in order: the
+// words stand one after the other in tag_words.
+template <class F>
+void tg_eachtag(const tg_passage& p, F&& take) {
+    const char* words = p.tag_words.data();
+    for (const tg_tag& t : p.tags) {
+        take(t, std::string_view(words, t.file_len), std::string_view(words + t.file_len, t.passage_len));
+        words += t.file_len + t.passage_len;
+    }
+}
+
 std::string tg_widemsg(std::int64_t width) {
     return "text line of " + std::to_string(width) + " columns is wider than " + std::to_string(tg_screenwidth);
 }
@@ -95,20 +106,14 @@ void tg_checkown() {
     for (const auto& p : tg_passages) names.insert(std::string_view(p->name, p->name_len));
     // Whether a file word names this file, looked up once a word.
     std::unordered_map<std::string_view, bool> own;
-    for (const auto& p : tg_passages) {
-        const char* words = p->tag_words.data();
-        for (const tg_tag& t : p->tags) {
-            const std::string_view file(words, t.file_len);
-            const std::string_view passage(words + t.file_len, t.passage_len);
-            words += t.file_len + t.passage_len;
+    for (const auto& p : tg_passages)
+        tg_eachtag(*p, [&](const tg_tag& t, std::string_view file, std::string_view passage) {
             const auto [at, fresh] = own.try_emplace(file, false);
             if (fresh) at->second = tg_hnames(file, tg_outname) || tg_hnames(file, tg_inname);
-            if (!at->second) continue;
-            if (names.count(passage) == 0)
+            if (at->second && names.count(passage) == 0)
                 tg_say(t.line, front_kind::warning,
                        "tag refers to passage " + tg_q(passage) + ", which " + tg_outname + " does not have");
-        }
-    }
+        });
     tg_checkflush();
 }
 
@@ -167,11 +172,9 @@ void tg_checksource(tg_cfile& f) {
     f.read = true;
     for (const auto& p : tg_passages) {
         f.names.emplace(p->name, p->name_len);
-        const char* words = p->tag_words.data();
-        for (const tg_tag& t : p->tags) {
-            f.tags.push_back({std::string(words, t.file_len), std::string(words + t.file_len, t.passage_len), t.line});
-            words += t.file_len + t.passage_len;
-        }
+        tg_eachtag(*p, [&](const tg_tag& t, std::string_view file, std::string_view passage) {
+            f.tags.push_back({std::string(file), std::string(passage), t.line});
+        });
     }
     tg_passages.clear();
 }
