@@ -159,12 +159,14 @@ std::vector<char*> tg_options(int argc, char** argv) {
 int tg_filesrun(const std::vector<char*>& args) {
     front_batch = true;
     std::vector<std::string> files(args.begin() + 1, args.end() - 1);
-    if (files.empty() || (tg_checkrun && !tg_htmldir.empty()) || (!tg_checkrun && !tg_pagefiles.empty())) {
-        if (tg_checkrun && !tg_htmldir.empty()) front_report(front_kind::error, 0, "--check and --html are run apart");
-        else if (!tg_pagefiles.empty() && !tg_checkrun) front_report(front_kind::error, 0, "--pages needs --check");
-        else tg_usage();
+    const char* conflict = tg_checkrun && !tg_htmldir.empty()    ? "--check and --html are run apart"
+                           : !tg_checkrun && !tg_pagefiles.empty() ? "--pages needs --check"
+                                                                   : nullptr;
+    if (conflict != nullptr) {
+        front_report(front_kind::error, 0, conflict);
         jmp_abort();
     }
+    if (files.empty()) tg_usage();
     const int status = tg_checkrun ? tg_checkmain(files, tg_pagefiles) : tg_htmlmain(tg_htmldir, files);
     if (status != 0) jmp_abort();
     jmp_term();
