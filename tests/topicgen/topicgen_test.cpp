@@ -70,8 +70,10 @@ protected:
         std::exit(0);
     }
 
-    int run() {
-        std::vector<std::string> words = {"topicgen", src, hlp};
+    int run() { return run_with({src, hlp}); }
+    // The tool with these words after its name.
+    int run_with(std::vector<std::string> words) {
+        words.insert(words.begin(), "topicgen");
         std::vector<char*> argv;
         for (auto& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
@@ -443,6 +445,34 @@ TEST_F(topicgen_run, cr_lf_line_ends_give_the_same_help_file) {
     const std::string lf = converted(make("\n"));
     ASSERT_GT(lf.size(), 3 * 65536u);
     EXPECT_TRUE(converted(make("\r\n")) == lf);
+}
+
+// Options that do not go together are refused before any file is read or
+// any directory made, and before a missing file would show the usage.
+TEST_F(topicgen_run, options_that_do_not_go_together_are_refused) {
+    const std::string pages = "--pages=" + (dir / "p.p").string();
+    const std::string html = "--html=" + (dir / "site").string();
+    struct option_case {
+        std::vector<std::string> words;
+        const char* report;
+    };
+    const option_case cases[] = {
+        {{"--check", html, hlp}, "topicgen: error: --check and --html are run apart\n"},
+        {{"--check", html}, "topicgen: error: --check and --html are run apart\n"},
+        {{pages, hlp}, "topicgen: error: --pages needs --check\n"},
+        {{pages, html, hlp}, "topicgen: error: --pages needs --check\n"},
+    };
+    for (const option_case& c : cases) {
+        SCOPED_TRACE(c.report);
+        EXPECT_EXIT(
+            {
+                plat_test_reset();
+                plat_test_transcript_at_exit();
+                run_with(c.words);
+            },
+            ExitedWithCode(1), testing::HasSubstr(c.report));
+        EXPECT_EQ(entries(dir), std::set<std::string>{});
+    }
 }
 
 // A report on a long line shows the first 64 KiB of it (the console wraps
