@@ -199,8 +199,8 @@ bool tg_pagekeys(const std::string& path, std::vector<tg_key>& keys, std::string
     while (std::getline(in, raw)) {
         ++lineno;
         if (section == tg_section::image) {
-            std::string t = raw;
-            while (!t.empty() && static_cast<unsigned char>(t.back()) <= 32) t.pop_back();
+            // The image's lines are only trimmed, as the converter reads them.
+            const std::string_view t = str_trim(raw.data(), nullptr);
             if (t == "entry" || t == "display") section = tg_section::items;
             continue;
         }
