@@ -29,6 +29,12 @@ void plat_show_signal_restore();
 void plat_show_signal_stop();
 void plat_show_signal_continue();
 
+// Writes all n bytes to the descriptor: a short or interrupted write is
+// carried on, a full pipe or terminal is waited on (a second at a time);
+// any other failure gives up, as does a wait that runs out (there is
+// nowhere to tell). Safe in a signal handler.
+void plat_write_all(int fd, const char* p, std::size_t n);
+
 // The byte whose glyph is this code point, searched among 0x80-0xFF only
 // (the characters a keyboard can type beyond ASCII); 0 when there is none.
 std::uint8_t plat_cp437_from_unicode(std::uint32_t code_point);

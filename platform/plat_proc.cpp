@@ -139,9 +139,13 @@ struct watch {
     sigset_t sleep_mask{};
 };
 
-void sleep_briefly(clock_type::duration d) {
+timespec timespec_of(clock_type::duration d) {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
-    const timespec t{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    return {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+}
+
+void sleep_briefly(clock_type::duration d) {
+    const timespec t = timespec_of(d);
     ::nanosleep(&t, nullptr);  // a signal ends it early: the caller looks again
 }
 
@@ -175,11 +179,7 @@ waited wait_for(const watch& w, const clock_type::time_point* deadline) {
         if (deadline != nullptr && now >= *deadline) return waited::timed_out;
         if (w.pidfd >= 0) {
             pollfd p{w.pidfd, POLLIN, 0};
-            timespec left{};
-            if (deadline != nullptr) {
-                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - now).count();
-                left = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-            }
+            const timespec left = deadline != nullptr ? timespec_of(*deadline - now) : timespec{};
             ::ppoll(&p, 1, deadline != nullptr ? &left : nullptr, &w.sleep_mask);
         } else {
             sleep_briefly(deadline != nullptr ? std::min<clock_type::duration>(poll_step, *deadline - now)

@@ -160,26 +160,9 @@ constexpr std::array<glyph_text, 256> glyph_table = [] {
     return t;
 }();
 
-void write_all(int fd, const char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w > 0) {
-            p += w;
-            n -= static_cast<std::size_t>(w);
-        } else if (w < 0 && errno == EINTR) {
-            continue;
-        } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd pf{fd, POLLOUT, 0};
-            if (::poll(&pf, 1, 1000) <= 0) return;
-        } else {
-            return;  // nowhere to show it; the console has no error results
-        }
-    }
-}
-
 void drain() {
     if (out_len == 0) return;
-    write_all(2, out_buf, out_len);
+    plat_write_all(2, out_buf, out_len);
     out_len = 0;
 }
 
@@ -355,6 +338,23 @@ void release_cr() {
 }
 
 }  // namespace
+
+void plat_write_all(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w > 0) {
+            p += w;
+            n -= static_cast<std::size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd pf{fd, POLLOUT, 0};
+            if (::poll(&pf, 1, 1000) <= 0) return;
+        } else {
+            return;  // nowhere to show it; the console has no error results
+        }
+    }
+}
 
 std::uint8_t* plat_screen() {
     settle();

@@ -19,12 +19,10 @@
 // signals: the picture's bytes are kept ready for it, since a handler can
 // only write what is prepared.
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <string>
 
-#include <poll.h>
 #include <unistd.h>
 
 #include "plat.h"
@@ -55,24 +53,8 @@ std::size_t picture_size = 0;
 // magenta 5, cyan 6).
 constexpr char sgr_colour[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
-// Writes all of it to standard output; a failed write gives up (there is
-// nowhere to tell). Safe in a signal handler.
-void write_out(const char* p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(STDOUT_FILENO, p, n);
-        if (w > 0) {
-            p += w;
-            n -= static_cast<std::size_t>(w);
-        } else if (w < 0 && errno == EINTR) {
-            continue;
-        } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd pf{STDOUT_FILENO, POLLOUT, 0};
-            if (::poll(&pf, 1, 1000) <= 0) return;
-        } else {
-            return;
-        }
-    }
-}
+// All of it to standard output; safe in a signal handler.
+void write_out(const char* p, std::size_t n) { plat_write_all(STDOUT_FILENO, p, n); }
 
 void give_back() {
     if (taken == 0) return;

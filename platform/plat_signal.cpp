@@ -203,7 +203,13 @@ bool plat_reap_descendants() {
 
 bool plat_reaping() { return reaping != 0; }
 
-int plat_children(pid_t* out, int max) {
+namespace {
+
+// The process ids of this process's children (at most max of them, written
+// to out); the number found. Safe in a signal handler: it only opens, reads
+// and closes files of /proc. The tools are single-threaded, so the children
+// of the main thread are all of them.
+int children(pid_t* out, int max) {
     char path[64] = "/proc/self/task/";
     char* p = put_number(path + 16, ::getpid());
     for (const char* tail = "/children"; *tail != '\0';) *p++ = *tail++;
@@ -234,10 +240,12 @@ int plat_children(pid_t* out, int max) {
     return count;
 }
 
+}  // namespace
+
 void plat_end_children() {
     const int saved_errno = errno;
     constexpr int most = 64;
-    pid_t children[most];
+    pid_t found[most];
     // A killed process ends at once unless it waits on a device; one that
     // is still there after a second is left to itself.
     for (int round = 0; round < 1000; ++round) {
@@ -245,8 +253,8 @@ void plat_end_children() {
         while ((reaped = ::waitpid(-1, nullptr, WNOHANG)) > 0) {
         }
         if (reaped < 0 && errno == ECHILD) break;
-        const int n = plat_children(children, most);
-        for (int i = 0; i < n; ++i) ::kill(children[i], SIGKILL);
+        const int n = children(found, most);
+        for (int i = 0; i < n; ++i) ::kill(found[i], SIGKILL);
         const timespec nap{0, 1000000};
         ::nanosleep(&nap, nullptr);
     }

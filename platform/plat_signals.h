@@ -2,12 +2,11 @@
 // signal actions and of the signal mask, each of which puts back what it
 // changed when it goes out of scope, so that no path out of a routine (an
 // early return included) leaves a signal as the routine needed it; and the
-// children of the tool, which the child wait and the termination handler
-// both end once the tool reaps its descendants.
+// ending of the tool's children, which the child wait and the termination
+// handler both do once the tool reaps its descendants.
 #pragma once
 
 #include <signal.h>
-#include <sys/types.h>
 
 #include <initializer_list>
 
@@ -55,12 +54,6 @@ public:
 private:
     sigset_t saved_;
 };
-
-// The process ids of this process's children (at most max of them, written
-// to out); the number found. Safe in a signal handler: it only opens, reads
-// and closes files of /proc. The tools are single-threaded, so the children
-// of the main thread are all of them.
-int plat_children(pid_t* out, int max);
 
 // Whether the tool reaps its descendants (plat_reap_descendants was called).
 bool plat_reaping();

@@ -16,9 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,6 +28,7 @@
 #include "plat_test.h"
 #include "runtime.h"
 #include "runtime_hooks.h"
+#include "append_only.h"
 #include "test_files.h"
 
 namespace {
@@ -651,24 +650,13 @@ TEST_F(Outputs, AnOutputNameOfTheLongestLengthWorks) {
 TEST_F(Outputs, AnAppendOnlyDirectoryIsRefusedBeforeAnythingIsMade) {
     fs::create_directories(dir_ / "log");
     make("log/old.dh", "old");
-    const int h = ::open(path("log").c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(h, 0);
-    int flags = 0;
-    if (::ioctl(h, FS_IOC_GETFLAGS, &flags) != 0) {
-        ::close(h);
-        GTEST_SKIP() << "no file attributes here: " << std::strerror(errno);
-    }
-    int append = flags | FS_APPEND_FL;
-    if (::ioctl(h, FS_IOC_SETFLAGS, &append) != 0) {
-        ::close(h);
-        GTEST_SKIP() << "cannot make a directory append-only (needs root): " << std::strerror(errno);
-    }
+    test_support::append_only_dir log(path("log"));
+    if (!log.skip_reason().empty()) GTEST_SKIP() << log.skip_reason();
     errno = 0;
     EXPECT_EQ(create("log/new.dh"), -1);
     EXPECT_EQ(errno, EPERM);
     EXPECT_EQ(create("log/old.dh"), -1);
-    ::ioctl(h, FS_IOC_SETFLAGS, &flags);
-    ::close(h);
+    log.lift();
     EXPECT_EQ(entries(), (std::set<std::string>{"log", "log/old.dh"}));
     EXPECT_EQ(read("log/old.dh"), "old");
 }
