@@ -7,10 +7,8 @@
 // directory.
 #include <fcntl.h>
 #include <grp.h>
-#include <linux/fs.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -30,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "append_only.h"
 #include "run_tool.h"
 #include "test_files.h"
 
@@ -483,18 +482,8 @@ TEST_F(Outputs, TheLongestOutputNamesConvert) {
 TEST_F(Outputs, AnAppendOnlyDirectoryLeavesNothing) {
     write_file(work_ / "cust.d", good);
     write_file(work_ / "cust.dh", "from an earlier run\n");
-    const int h = ::open(work_.c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(h, 0);
-    int flags = 0;
-    if (::ioctl(h, FS_IOC_GETFLAGS, &flags) != 0) {
-        ::close(h);
-        GTEST_SKIP() << "no file attributes here: " << std::strerror(errno);
-    }
-    int append = flags | FS_APPEND_FL;
-    if (::ioctl(h, FS_IOC_SETFLAGS, &append) != 0) {
-        ::close(h);
-        GTEST_SKIP() << "cannot make a directory append-only (needs root): " << std::strerror(errno);
-    }
+    test_support::append_only_dir lock(work_);
+    if (!lock.skip_reason().empty()) GTEST_SKIP() << lock.skip_reason();
     const std::map<std::string, std::string> before = tree(work_);
     test_support::tool_result r = test_support::run_tool(recgen(), run_seconds);
     const std::string shown = transcript();
@@ -502,8 +491,7 @@ TEST_F(Outputs, AnAppendOnlyDirectoryLeavesNothing) {
     batch.argv = {std::string(TOOL_DIR) + "/recgen", "--batch", "cust"};
     const test_support::tool_result rb = test_support::run_tool(batch, run_seconds);
     const std::map<std::string, std::string> after = tree(work_);
-    ::ioctl(h, FS_IOC_SETFLAGS, &flags);
-    ::close(h);
+    lock.lift();
     EXPECT_TRUE(r.exited && r.status == 1);
     EXPECT_EQ(shown, banner + "? Error opening output header file\n");
     EXPECT_TRUE(rb.exited && rb.status == 1);
