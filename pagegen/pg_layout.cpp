@@ -437,5 +437,4 @@ void pg_layout_check() {
     if (!front_warnshown() && !front_warnerrors()) return;
     pg_readrecords();
     pg_layout_warn();
-    gen_warncheck();
 }

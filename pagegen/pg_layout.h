@@ -84,8 +84,9 @@ void pg_readrecords();
 // The layout warnings of the page just read, in the order of their lines.
 void pg_layout_warn();
 
-// After a conversion: the records, the warnings, and the end of the run
-// when --warnings-as-errors makes a warning fail it.
+// After a conversion: the records and the warnings (gen_main's
+// gen_warncheck then ends the run when --warnings-as-errors makes a
+// warning fail it).
 void pg_layout_check();
 
 // The marker an item stands on (its name), and the mark of the layout.
