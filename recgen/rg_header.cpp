@@ -125,7 +125,7 @@ std::string rg_quote(std::string_view name) { return "'" + std::string(name) + "
 // The name in lower case, when it differs from the name as written.
 std::string rg_lowered(const char* name) {
     std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    str_lwr(lower.data());
     return lower == name ? std::string() : lower;
 }
 
