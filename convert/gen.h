@@ -124,6 +124,11 @@ void gen_start(const gen_profile& profile);
 // gen_close commits them. Returns only on success.
 void gen_open(int argc, char** argv);
 
+// gen_open's first step, for a run that creates no output: the command
+// line checked (gen_usage unless it is one basename), and the basename and
+// the input name taken from it; reports then name the definition.
+void gen_takename(int argc, char** argv);
+
 // Puts the line state back to before the first line and opens the named
 // definition as the input; false when it cannot be opened.
 bool gen_openinput(const std::string& name);

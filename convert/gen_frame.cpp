@@ -100,12 +100,15 @@ void gen_usage() {
     jmp_abort();
 }
 
-void gen_open(int argc, char** argv) {
+void gen_takename(int argc, char** argv) {
     if (argc != 2) gen_usage();
-
     gen_base = front_basename(argv[1], gen_prof->inext);
     gen_inname = gen_base + gen_prof->inext;
     front_setname(gen_inname, gen_srcname);
+}
+
+void gen_open(int argc, char** argv) {
+    gen_takename(argc, argv);
     // With --output-dir the outputs stand in that directory under the
     // basename's last component, and the header is included by that name.
     std::string outbase = gen_base;

@@ -45,6 +45,15 @@ bool pg_isname(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The kind of marker a character starts (pg_markkind), or -1.
+int pg_markkindof(char c) {
+    const pg_settings& h = pg.hdr;
+    if (c == h.entrychr) return pg_mark_entry;
+    if (c == h.displaychr) return pg_mark_display;
+    if (c == h.markchr) return pg_mark_misc;
+    return -1;
+}
+
 // Records the markers of the line and blanks them out in place, together
 // with the fill characters.
 void pg_markerstep(std::int16_t row, char* line) {
@@ -52,17 +61,9 @@ void pg_markerstep(std::int16_t row, char* line) {
     const std::size_t len = std::strlen(line);
     std::size_t i = 0;
     while (i < len) {
-        const char ch = line[i];
-        int kind = -1;
-        if (ch == h.entrychr) kind = pg_mark_entry;
-        else if (ch == h.displaychr) kind = pg_mark_display;
-        else if (ch == h.markchr) kind = pg_mark_misc;
-        else if (ch == h.fillchr) {
-            line[i] = ' ';
-            ++i;
-            continue;
-        }
+        const int kind = pg_markkindof(line[i]);
         if (kind < 0) {
+            if (line[i] == h.fillchr) line[i] = ' ';
             ++i;
             continue;
         }
@@ -74,6 +75,11 @@ void pg_markerstep(std::int16_t row, char* line) {
         // Rows and columns wrap in their 8-bit fields.
         m.row = static_cast<std::uint8_t>(row);
         m.col = static_cast<std::uint8_t>(i + 1);
+        // The fill characters after the name, not yet blanked out, give
+        // the layout the field's width.
+        std::size_t j = i + 2;
+        while (j < len && line[j] == h.fillchr && pg_markkindof(line[j]) < 0) ++j;
+        pg_layout_mark(kind, name, static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(j - i - 2));
         line[i] = ' ';
         line[i + 1] = ' ';
         i += 2;
@@ -102,6 +108,7 @@ void pg_textstep(std::int16_t row, const char* line) {
             }
             if (i == len || blanks >= 3) break;
         }
+        pg_layout_text(line, start, end);
         pg_text* t = pg_append(pg.texts, "? Out of memory reading text in image");
         const std::size_t n = end - start;
         t->text = mem_newbuf(n + 1);
@@ -132,7 +139,7 @@ void pg_image() {
             break;
         }
         row = pg_add16(row, 1);
-        pg_layout_line(gen_line);
+        pg_layout_line();
         pg_extentstep(x, row, gen_line);
         pg_markerstep(row, gen_line);
         pg_textstep(row, gen_line);

@@ -26,20 +26,6 @@ void pg_layout_alloc(F&& step) {
     if (!mem_try_uncounted(std::forward<F>(step))) gen_error("? Out of memory checking the page layout");
 }
 
-bool pg_isname(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// The kind of marker a character starts, as the image section tests it
-// (entry, display, miscellaneous), or -1.
-int pg_markkindof(char c) {
-    const pg_settings& h = pg.hdr;
-    if (c == h.entrychr) return pg_mark_entry;
-    if (c == h.displaychr) return pg_mark_display;
-    if (c == h.markchr) return pg_mark_misc;
-    return -1;
-}
-
 char pg_markchar(int kind) {
     const pg_settings& h = pg.hdr;
     return kind == pg_mark_entry ? h.entrychr : kind == pg_mark_display ? h.displaychr : h.markchr;
@@ -53,69 +39,28 @@ const char* pg_kindword(int kind) {
 
 // ---- hooks of the sections ----------------------------------------------------------
 
-void pg_layout_line(const char* raw) {
+void pg_layout_line() {
+    pg_layout_alloc([&] { pg.layout.rowline.push_back(gen_firstline); });
+}
+
+void pg_layout_mark(int kind, int name, std::int32_t col, std::int32_t fill) {
     pg_layout& lay = pg.layout;
-    pg_layout_alloc([&] { lay.rowline.push_back(gen_firstline); });
+    pg_layoutmark& m = lay.marks[kind][name];
+    if (m.row == 0) m = {static_cast<std::int32_t>(lay.rowline.size()), col, fill, gen_firstline};
+}
+
+void pg_layout_text(const char* line, std::size_t start, std::size_t end) {
+    pg_layout& lay = pg.layout;
     const auto row = static_cast<std::int32_t>(lay.rowline.size());
-    const std::int32_t line = gen_firstline;
-    const pg_settings& h = pg.hdr;
-
-    // The line as the text step sees it: markers, their names and the fill
-    // characters blanked out. A marker the image section refuses ends the
-    // run right after this, so the scan just stops there.
-    char work[gen_linesize];
-    const std::size_t len = std::min(std::strlen(raw), sizeof work - 1);
-    std::memcpy(work, raw, len);
-    work[len] = '\0';
-    for (std::size_t i = 0; i < len;) {
-        const int kind = pg_markkindof(work[i]);
-        if (kind < 0) {
-            if (work[i] == h.fillchr) work[i] = ' ';
-            ++i;
-            continue;
-        }
-        const unsigned char name = static_cast<unsigned char>(work[i + 1]) & 0x7F;
-        if (!pg_isname(name)) break;
-        pg_layoutmark& m = lay.marks[kind][name];
-        if (m.row == 0) {
-            std::size_t j = i + 2;
-            while (j < len && work[j] == h.fillchr && pg_markkindof(work[j]) < 0) ++j;
-            m = {row, static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(j - i - 2), line};
-        }
-        work[i] = ' ';
-        work[i + 1] = ' ';
-        i += 2;
-    }
-
-    // Runs of text: one or two blanks inside a run, three or more end it.
-    const std::size_t n = std::strlen(work);
-    bool tab = false;
-    for (std::size_t i = 0; i < n;) {
-        if (work[i] == ' ') {
-            ++i;
-            continue;
-        }
-        const std::size_t start = i;
-        std::size_t end;
-        for (;;) {
-            while (i < n && work[i] != ' ') ++i;
-            end = i;
-            std::size_t blanks = 0;
-            while (i < n && work[i] == ' ') {
-                ++i;
-                ++blanks;
-            }
-            if (i == n || blanks >= 3) break;
-        }
-        const auto col = static_cast<std::int32_t>(start + 1);
-        const auto width = static_cast<std::int32_t>(end - start);
-        pg_layout_alloc([&] { lay.texts.push_back({row, col, width, line}); });
-        for (std::size_t k = start; k < end && !tab; ++k) {
-            if (work[k] != '\t') continue;
-            tab = true;
-            pg_layout_alloc([&] { lay.tabs.push_back({row, static_cast<std::int32_t>(k + 1), line}); });
-        }
-        i = end;
+    const std::int32_t at = gen_firstline;
+    const auto col = static_cast<std::int32_t>(start + 1);
+    const auto width = static_cast<std::int32_t>(end - start);
+    pg_layout_alloc([&] { lay.texts.push_back({row, col, width, at}); });
+    if (!lay.tabs.empty() && lay.tabs.back().row == row) return;  // the row's first tab is kept
+    for (std::size_t k = start; k < end; ++k) {
+        if (line[k] != '\t') continue;
+        pg_layout_alloc([&] { lay.tabs.push_back({row, static_cast<std::int32_t>(k + 1), at}); });
+        return;
     }
 }
 
@@ -492,5 +437,4 @@ void pg_layout_check() {
     if (!front_warnshown() && !front_warnerrors()) return;
     pg_readrecords();
     pg_layout_warn();
-    gen_warncheck();
 }

@@ -6,6 +6,7 @@
 // the preview.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -64,10 +65,15 @@ struct pg_layout {
     std::unordered_map<std::string, pg_recfield, pg_texthash, std::equal_to<>> fields;
 };
 
-// Hooks of the sections: an image line as read (before its markers are
-// blanked out), an item once its line is read, a header edge as it is set
+// Hooks of the sections. The image section's, as it reads a line: a new
+// image row; a marker of the row (its kind, name, column and the fill
+// characters right after its name; a name marked twice keeps the first);
+// a run of text, line[start, end), in the line with the markers blanked
+// out. Then an item once its line is read, and a header edge as it is set
 // (0 top, 1 bottom, 2 left, 3 right).
-void pg_layout_line(const char* line);
+void pg_layout_line();
+void pg_layout_mark(int kind, int name, std::int32_t col, std::int32_t fill);
+void pg_layout_text(const char* line, std::size_t start, std::size_t end);
 void pg_layout_item(const pg_item& item);
 void pg_layout_edge(int edge);
 
@@ -78,8 +84,9 @@ void pg_readrecords();
 // The layout warnings of the page just read, in the order of their lines.
 void pg_layout_warn();
 
-// After a conversion: the records, the warnings, and the end of the run
-// when --warnings-as-errors makes a warning fail it.
+// After a conversion: the records and the warnings (gen_main's
+// gen_warncheck then ends the run when --warnings-as-errors makes a
+// warning fail it).
 void pg_layout_check();
 
 // The marker an item stands on (its name), and the mark of the layout.

@@ -25,12 +25,6 @@ bool pg_among(std::string_view word, const std::string_view (&words)[N]) {
     return false;
 }
 
-std::string pg_lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    return lower;
-}
-
 }  // namespace
 
 std::string pg_itemoptnote(const char* word) {
@@ -44,7 +38,8 @@ std::string pg_itemoptnote(const char* word) {
 }
 
 std::string pg_itemnote(const char* name) {
-    const std::string lower = pg_lower(name);
+    std::string lower = name;
+    str_lwr(lower.data());
     if (lower != name && pg_finditem(lower.c_str()) != nullptr) return "items are named in lower case: " + lower;
     return "only items defined on the lines above are found";
 }

@@ -128,11 +128,7 @@ namespace {
 // The input opened as a conversion opens it, but no output is created: a
 // preview leaves every file as it was, and a failed one deletes nothing.
 void pg_openinput(int argc, char** argv) {
-    if (argc != 2) gen_usage();
-    const gen_profile& p = pg_profile();
-    gen_base = front_basename(argv[1], p.inext);
-    gen_inname = gen_base + p.inext;
-    front_setname(gen_inname, gen_srcname);
+    gen_takename(argc, argv);
     if (!gen_openinput(gen_inname)) gen_openfail();
 }
 

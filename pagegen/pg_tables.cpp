@@ -59,7 +59,7 @@ std::string pg_dstwhy(const pg_tblitm& ti) {
         return "dst=" + dst + " names an item defined later, at line " + std::to_string(later->line) +
                " (only items defined above are found)";
     std::string lower = dst;
-    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    str_lwr(lower.data());
     if (lower != dst && pg_finditem(lower.c_str()) != nullptr)
         return "dst=" + dst + " names no item (items are named in lower case: " + lower + ")";
     return "dst=" + dst + " names no item of the page";

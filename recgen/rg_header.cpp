@@ -125,7 +125,7 @@ std::string rg_quote(std::string_view name) { return "'" + std::string(name) + "
 // The name in lower case, when it differs from the name as written.
 std::string rg_lowered(const char* name) {
     std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    str_lwr(lower.data());
     return lower == name ? std::string() : lower;
 }
 
@@ -298,20 +298,28 @@ void rg_deffield(std::string_view name) {
     rg_checkname("field", name, line, true);
 }
 
-const rg_field* rg_findfield(const char* name) {
-    if (const rg_field* f = rg_fieldnames.find(name)) return f;
-    gen_errorwhy("? No field by that name", [&] {
+namespace {
+
+// The definition of that name, or the error message; under --batch its
+// note tells when the name in lower case is defined (what: "fields",
+// "indexes").
+template <class T>
+T* rg_findnamed(const gen_names<T>& names, const char* name, const char* message, const char* what) {
+    if (T* d = names.find(name)) return d;
+    gen_errorwhy(message, [&] {
         const std::string lower = rg_lowered(name);
-        return !lower.empty() && rg_fieldnames.find(lower) != nullptr ? "fields are named in lower case: " + lower
-                                                                      : std::string();
+        return !lower.empty() && names.find(lower) != nullptr
+                   ? std::string(what) + " are named in lower case: " + lower
+                   : std::string();
     });
 }
 
+}  // namespace
+
+const rg_field* rg_findfield(const char* name) {
+    return rg_findnamed(rg_fieldnames, name, "? No field by that name", "fields");
+}
+
 const rg_index* rg_findindex(const char* name) {
-    if (const rg_index* x = rg_indexnames.find(name)) return x;
-    gen_errorwhy("? No index by that name", [&] {
-        const std::string lower = rg_lowered(name);
-        return !lower.empty() && rg_indexnames.find(lower) != nullptr ? "indexes are named in lower case: " + lower
-                                                                      : std::string();
-    });
+    return rg_findnamed(rg_indexnames, name, "? No index by that name", "indexes");
 }

@@ -73,6 +73,25 @@ std::int32_t rg_first(std::initializer_list<std::int32_t> lines) {
     return 0;
 }
 
+// A value of the author's and the definition line it was written on.
+struct rg_value {
+    std::int32_t line;
+    const char* text;
+};
+
+// The line that ends a call with three of the author's values,
+// "  LEADA,B,C);": it begins at first (the line of the value written
+// first), and B and C each follow on the line that gave them.
+void rg_wrtail(std::int32_t first, const char* lead, const char* a, rg_value b, rg_value c) {
+    gen_from(gen_init, first);
+    gen_put(gen_init, {"  ", lead, a, ","});
+    gen_from(gen_init, b.line);
+    gen_put(gen_init, {b.text, ","});
+    gen_from(gen_init, c.line);
+    gen_put(gen_init, {c.text, ");\n"});
+    gen_own(gen_init);
+}
+
 }  // namespace
 
 void rg_wrheader() {
@@ -139,13 +158,8 @@ void rg_wrinithead() {
     gen_from(gen_init, r.descline);
     gen_put(gen_init, {r.desc, ",(pl_ptr)&", p, "_b,sizeof(", p, "_buf),\n"});
     gen_own(gen_init);
-    gen_from(gen_init, rg_first({r.eabtline, r.hlpline, r.rnamline}));
-    gen_put(gen_init, {"  (pl_fnc)", r.eabt, ","});
-    gen_from(gen_init, r.hlpline);
-    gen_put(gen_init, {r.hlp, ","});
-    gen_from(gen_init, r.rnamline);
-    gen_put(gen_init, {r.rnam, ");\n"});
-    gen_own(gen_init);
+    rg_wrtail(rg_first({r.eabtline, r.hlpline, r.rnamline}), "(pl_fnc)", r.eabt, {r.hlpline, r.hlp},
+              {r.rnamline, r.rnam});
     if (r.xpfnc[0] != '\0') {
         gen_from(gen_init, r.xpfncline);
         gen_printf(gen_init, " %s_r.xpfnc=(pl_fnc)%s;\n", p, r.xpfnc);
@@ -183,13 +197,8 @@ void rg_wrindex(const rg_index& x) {
     gen_put(gen_init, {" ddf_setidx(&", p, "_i_", x.name, ","});
     gen_from(gen_init, x.fileline);
     gen_put(gen_init, {x.file, ",\n"});
-    gen_from(gen_init, rg_first({x.descline, x.bfacline, x.mkszline, x.line}));
-    gen_put(gen_init, {"  ", x.desc, ","});
-    gen_from(gen_init, x.bfacline);
-    gen_put(gen_init, {x.bfac, ","});
-    gen_from(gen_init, x.mkszline);
-    gen_put(gen_init, {x.mksz, ");\n"});
-    gen_own(gen_init);
+    rg_wrtail(rg_first({x.descline, x.bfacline, x.mkszline, x.line}), "", x.desc, {x.bfacline, x.bfac},
+              {x.mkszline, x.mksz});
     gen_decl({"ddf_idx ", p, "_i_", x.name, ";"}, false, x.line);
 }
 
