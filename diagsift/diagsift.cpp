@@ -817,6 +817,37 @@ bool sift_stdin(diag_sifter& sift) {
     }
 }
 
+// Feeds the log in the named file to the sifter; a file that cannot be
+// opened or read ends the run.
+void sift_file(diag_sifter& sift, const char* name) {
+    // The upper-cased name finds the file as typed first, then a file of any
+    // case in its directory.
+    plat_given_add(name);
+    iol_file in;
+    iol_clear(&in);
+    if (iol_openr(&in, diag_file.c_str()) <= 0) {
+        if (front_batch) {
+            const std::string reason = std::string("? Error opening file: ") + plat_errtext();
+            diag_fail(reason.c_str());
+        }
+        diag_fail("? Error opening file");
+    }
+
+    // The stream hands over what it holds, up to a Ctrl-Z; the sifter
+    // finds the lines in it.
+    for (;;) {
+        const std::uint8_t* data = nullptr;
+        const std::int32_t n = iol_getblock(&in, &data);
+        if (n == 0) break;
+        if (n < 0) {
+            iol_close(&in);
+            diag_fail("? Error reading file");
+        }
+        sift.feed(data, static_cast<std::size_t>(n));
+    }
+    iol_close(&in);
+}
+
 }  // namespace
 
 int diag_main(int argc, char** argv) {
@@ -840,39 +871,10 @@ int diag_main(int argc, char** argv) {
     diag_sifter sift(diag_show, front_batch);
     if (std::string_view(args[1]) == "-") {
         if (!sift_stdin(sift)) diag_fail("? Error reading file");
-        sift.end();
-        if (diag_count > 0) diag_fail("? Error(s)/unacceptable warning(s) encountered");
-        jmp_term();
-        return 0;
-    }
-
-    // The upper-cased name finds the file as typed first, then a file of any
-    // case in its directory.
-    plat_given_add(args[1]);
-    iol_file in;
-    iol_clear(&in);
-    if (iol_openr(&in, diag_file.c_str()) <= 0) {
-        if (front_batch) {
-            const std::string reason = std::string("? Error opening file: ") + plat_errtext();
-            diag_fail(reason.c_str());
-        }
-        diag_fail("? Error opening file");
-    }
-
-    // The stream hands over what it holds, up to a Ctrl-Z; the sifter
-    // finds the lines in it.
-    for (;;) {
-        const std::uint8_t* data = nullptr;
-        const std::int32_t n = iol_getblock(&in, &data);
-        if (n == 0) break;
-        if (n < 0) {
-            iol_close(&in);
-            diag_fail("? Error reading file");
-        }
-        sift.feed(data, static_cast<std::size_t>(n));
+    } else {
+        sift_file(sift, args[1]);
     }
     sift.end();
-    iol_close(&in);
 
     if (diag_count > 0) diag_fail("? Error(s)/unacceptable warning(s) encountered");
     jmp_term();
