@@ -171,11 +171,12 @@ bool make_level_at(const std::uint8_t* d, std::size_t s, std::size_t n, line_sta
 // The texts that a stop of str_diagstops at d[i] shows (of the n bytes at d);
 // 0 for none. Each text is found from the pair that it holds ("Warning" from
 // its "rn", two bytes in; "make: *** " from its "e:"), byte 138 shows none.
+// A pair stops the search only where its second byte is in the range, so
+// d[i + 1] is there to read.
 [[gnu::always_inline]] inline std::uint16_t texts_at(const std::uint8_t* d, std::size_t i, std::size_t n, line_starts starts) {
     std::uint16_t f = 0;
     switch (d[i]) {
     case 'r':
-        if (i + 1 >= n) break;
         if (d[i + 1] == 'r') {
             if (i >= 1 && same_at(d, i - 1, n, "Error")) {
                 f |= t_error;
@@ -200,13 +201,14 @@ bool make_level_at(const std::uint8_t* d, std::size_t s, std::size_t n, line_sta
         else if (same_at(d, i, n, "FAILED: ") && begins_line(d, i, starts)) f |= t_failed;
         break;
     case 'e':
-        if (i + 1 >= n) break;
         if (d[i + 1] == 'f') {
             if (i >= 3 && same_at(d, i - 3, n, "undefined reference to")) f |= t_undefined;
             if (i >= 10 && same_at(d, i - 10, n, "multiple definition of")) f |= t_multiple;
         } else if (i >= 3) {
-            if (same_at(d, i - 3, n, "make: *** ") && begins_line(d, i - 3, starts)) f |= t_make;
-            else if (make_level_at(d, i - 3, n, starts)) f |= t_make;
+            // "e:" ends "make: *** ", "e[" begins "make[N]: *** ".
+            const bool make = d[i + 1] == ':' ? same_at(d, i - 3, n, "make: *** ") && begins_line(d, i - 3, starts)
+                                              : make_level_at(d, i - 3, n, starts);
+            if (make) f |= t_make;
         }
         break;
     case esc:
