@@ -171,11 +171,12 @@ bool make_level_at(const std::uint8_t* d, std::size_t s, std::size_t n, line_sta
 // The texts that a stop of str_diagstops at d[i] shows (of the n bytes at d);
 // 0 for none. Each text is found from the pair that it holds ("Warning" from
 // its "rn", two bytes in; "make: *** " from its "e:"), byte 138 shows none.
+// A pair stops the search only where its second byte is in the range, so
+// d[i + 1] is there to read.
 [[gnu::always_inline]] inline std::uint16_t texts_at(const std::uint8_t* d, std::size_t i, std::size_t n, line_starts starts) {
     std::uint16_t f = 0;
     switch (d[i]) {
     case 'r':
-        if (i + 1 >= n) break;
         if (d[i + 1] == 'r') {
             if (i >= 1 && same_at(d, i - 1, n, "Error")) {
                 f |= t_error;
@@ -200,13 +201,14 @@ bool make_level_at(const std::uint8_t* d, std::size_t s, std::size_t n, line_sta
         else if (same_at(d, i, n, "FAILED: ") && begins_line(d, i, starts)) f |= t_failed;
         break;
     case 'e':
-        if (i + 1 >= n) break;
         if (d[i + 1] == 'f') {
             if (i >= 3 && same_at(d, i - 3, n, "undefined reference to")) f |= t_undefined;
             if (i >= 10 && same_at(d, i - 10, n, "multiple definition of")) f |= t_multiple;
         } else if (i >= 3) {
-            if (same_at(d, i - 3, n, "make: *** ") && begins_line(d, i - 3, starts)) f |= t_make;
-            else if (make_level_at(d, i - 3, n, starts)) f |= t_make;
+            // "e:" ends "make: *** ", "e[" begins "make[N]: *** ".
+            const bool make = d[i + 1] == ':' ? same_at(d, i - 3, n, "make: *** ") && begins_line(d, i - 3, starts)
+                                              : make_level_at(d, i - 3, n, starts);
+            if (make) f |= t_make;
         }
         break;
     case esc:
@@ -817,6 +819,37 @@ bool sift_stdin(diag_sifter& sift) {
     }
 }
 
+// Feeds the log in the named file to the sifter; a file that cannot be
+// opened or read ends the run.
+void sift_file(diag_sifter& sift, const char* name) {
+    // The upper-cased name finds the file as typed first, then a file of any
+    // case in its directory.
+    plat_given_add(name);
+    iol_file in;
+    iol_clear(&in);
+    if (iol_openr(&in, diag_file.c_str()) <= 0) {
+        if (front_batch) {
+            const std::string reason = std::string("? Error opening file: ") + plat_errtext();
+            diag_fail(reason.c_str());
+        }
+        diag_fail("? Error opening file");
+    }
+
+    // The stream hands over what it holds, up to a Ctrl-Z; the sifter
+    // finds the lines in it.
+    for (;;) {
+        const std::uint8_t* data = nullptr;
+        const std::int32_t n = iol_getblock(&in, &data);
+        if (n == 0) break;
+        if (n < 0) {
+            iol_close(&in);
+            diag_fail("? Error reading file");
+        }
+        sift.feed(data, static_cast<std::size_t>(n));
+    }
+    iol_close(&in);
+}
+
 }  // namespace
 
 int diag_main(int argc, char** argv) {
@@ -840,39 +873,10 @@ int diag_main(int argc, char** argv) {
     diag_sifter sift(diag_show, front_batch);
     if (std::string_view(args[1]) == "-") {
         if (!sift_stdin(sift)) diag_fail("? Error reading file");
-        sift.end();
-        if (diag_count > 0) diag_fail("? Error(s)/unacceptable warning(s) encountered");
-        jmp_term();
-        return 0;
-    }
-
-    // The upper-cased name finds the file as typed first, then a file of any
-    // case in its directory.
-    plat_given_add(args[1]);
-    iol_file in;
-    iol_clear(&in);
-    if (iol_openr(&in, diag_file.c_str()) <= 0) {
-        if (front_batch) {
-            const std::string reason = std::string("? Error opening file: ") + plat_errtext();
-            diag_fail(reason.c_str());
-        }
-        diag_fail("? Error opening file");
-    }
-
-    // The stream hands over what it holds, up to a Ctrl-Z; the sifter
-    // finds the lines in it.
-    for (;;) {
-        const std::uint8_t* data = nullptr;
-        const std::int32_t n = iol_getblock(&in, &data);
-        if (n == 0) break;
-        if (n < 0) {
-            iol_close(&in);
-            diag_fail("? Error reading file");
-        }
-        sift.feed(data, static_cast<std::size_t>(n));
+    } else {
+        sift_file(sift, args[1]);
     }
     sift.end();
-    iol_close(&in);
 
     if (diag_count > 0) diag_fail("? Error(s)/unacceptable warning(s) encountered");
     jmp_term();

@@ -211,16 +211,11 @@ template <const str_stops& S>
     return f.found;
 }
 
-// The stop sets there are.
-template std::size_t str_findall<str_linestops>(const std::uint8_t*, const std::uint8_t*, std::size_t*,
-                                                std::size_t, bool);
-template std::size_t str_findall<str_lineends>(const std::uint8_t*, const std::uint8_t*, std::size_t*,
-                                               std::size_t, bool);
-template std::size_t str_findall<str_cleanstops>(const std::uint8_t*, const std::uint8_t*, std::size_t*,
-                                                 std::size_t, bool);
-template std::size_t str_findall<str_textstops>(const std::uint8_t*, const std::uint8_t*, std::size_t*,
-                                                std::size_t, bool);
-template std::size_t str_findall<str_textmarks>(const std::uint8_t*, const std::uint8_t*, std::size_t*,
-                                                std::size_t, bool);
-template std::size_t str_findall<str_diagstops>(const std::uint8_t*, const std::uint8_t*, std::size_t*,
-                                                std::size_t, bool);
+// The stop sets there are, each instantiated with the signature above.
+using search_fn = std::size_t(const std::uint8_t*, const std::uint8_t*, std::size_t*, std::size_t, bool);
+template search_fn str_findall<str_linestops>;
+template search_fn str_findall<str_lineends>;
+template search_fn str_findall<str_cleanstops>;
+template search_fn str_findall<str_textstops>;
+template search_fn str_findall<str_textmarks>;
+template search_fn str_findall<str_diagstops>;

@@ -384,13 +384,16 @@ protected:
     // Runs diagsift on name in a child process: the console transcript goes
     // to the child's stderr when it ends, a run that returns ends with its
     // status.
-    [[noreturn]] static void run(const char* name) {
+    [[noreturn]] static void run(const char* name) { run_with({name}); }
+    // The same with the given arguments.
+    [[noreturn]] static void run_with(std::vector<std::string> args) {
         plat_test_reset();
         plat_test_transcript_at_exit();
-        char prog[] = "diagsift";
-        std::string arg = name;
-        char* argv[] = {prog, arg.data(), nullptr};
-        std::exit(diag_main(2, argv));
+        args.insert(args.begin(), "diagsift");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::exit(diag_main(static_cast<int>(args.size()), argv.data()));
     }
 
 private:
@@ -462,6 +465,21 @@ TEST_F(diag_run, line_longer_than_held_shows_its_first_64_kib) {
         EXPECT_EXIT(run("long.log"), testing::ExitedWithCode(1),
                     testing::Eq(std::string(banner) + "\n" + c.listed + verdict));
     }
+}
+
+// --batch lists a line without its CSI and OSC sequences; of a line that
+// ends inside an OSC only the CSI sequences go, and an ESC that begins
+// neither stays (shown as its glyph).
+TEST_F(diag_run, batch_lists_lines_without_their_escape_sequences) {
+    write("esc.log",
+          "a.c:1: \x1b[01;35mwarning:\x1b[m x \x1b]8;;u\x07link\x1b]8;;\x1b\\ y\n"
+          "\x1b[1mFatal\x1b[m \x1b]0;title\n"
+          "Error \x1bx\n");
+    EXPECT_EXIT(run_with({"--batch", "esc.log"}), testing::ExitedWithCode(1),
+                testing::Eq("esc.log:1: error: a.c:1: warning: x link y\n"
+                            "esc.log:2: error: Fatal \u2190]0;title\n"
+                            "esc.log:3: error: Error \u2190x\n"
+                            "esc.log: error: Error(s)/unacceptable warning(s) encountered\n"));
 }
 
 TEST_F(diag_run, nul_byte_does_not_hide_the_rest_of_a_line) {
