@@ -168,8 +168,6 @@ void front_optfail(const front_optresult& refused) {
     jmp_fatal(("Try '" + front_toolname + " --help' for more information.").c_str());
 }
 
-const std::string& front_tool() { return front_toolname; }
-
 std::vector<char*> front_positional(int argc, char** argv, int first) {
     std::vector<char*> v;
     v.push_back(argv[0]);
@@ -203,17 +201,17 @@ const std::string& front_name() { return front_shown; }
 
 void front_say(std::string_view text) { plat_render(text.data(), text.size()); }
 
-void front_sayglyphs(const void* bytes, std::size_t n) {
-    plat_render(bytes, n);
-}
+void front_sayglyphs(const void* bytes, std::size_t n) { plat_render(bytes, n); }
+
+void front_endline() { plat_render_newline(); }
+
+namespace {
 
 void front_saynum(std::int64_t n) {
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
     plat_render(digits, static_cast<std::size_t>(end - digits));
 }
-
-void front_endline() { plat_render_newline(); }
 
 void front_headat(std::string_view file, std::int32_t line, front_kind kind) {
     static constexpr const char* kinds[] = {": error: ", ": warning: ", ": note: "};
@@ -225,11 +223,14 @@ void front_headat(std::string_view file, std::int32_t line, front_kind kind) {
     front_say(kinds[static_cast<int>(kind)]);
 }
 
-void front_head(front_kind kind, std::int32_t line) { front_headat(front_shown, line, kind); }
-
+// The message without the "? " of the console form.
 std::string_view front_bare(std::string_view message) {
     return message.starts_with("? ") ? message.substr(2) : message;
 }
+
+}  // namespace
+
+void front_head(front_kind kind, std::int32_t line) { front_headat(front_shown, line, kind); }
 
 void front_reportat(std::string_view file, std::int32_t line, front_kind kind, std::string_view message) {
     front_headat(file, line, kind);
@@ -254,7 +255,7 @@ void front_report(front_kind kind, std::int32_t line, std::string_view message) 
 // ---- warnings and notes --------------------------------------------------------------
 
 bool front_warntake(const front_opt& option) {
-    if (&option == &front_warnopts[0] || std::strcmp(option.name, front_warnopts[0].name) == 0) {
+    if (std::strcmp(option.name, front_warnopts[0].name) == 0) {
         front_warnon = true;
         front_warnoff = false;
     } else if (std::strcmp(option.name, front_warnopts[1].name) == 0) {
@@ -276,8 +277,6 @@ void front_warnat(std::string_view file, std::int32_t line, std::string_view mes
 }
 
 void front_warn(std::int32_t line, std::string_view message) { front_warnat(front_shown, line, message); }
-
-std::uint32_t front_warncount() { return front_warnings; }
 
 bool front_warnerrors() { return front_werror; }
 

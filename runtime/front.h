@@ -82,10 +82,6 @@ front_optresult front_options(int argc, char** argv, std::span<const front_opt> 
 // end of a failed run (status 1).
 [[noreturn]] void front_optfail(const front_optresult& refused);
 
-// The tool's name as its messages show it: the name front_stdargs recorded,
-// else the last component of the argv[0] that front_options last saw.
-const std::string& front_tool();
-
 // The positional arguments as a tool's argument vector of old: argv[0], then
 // argv[first..], and a null pointer after them (so the new argc is one less
 // than its size). The strings stay those of argv.
@@ -115,20 +111,19 @@ const std::string& front_name();
 enum class front_kind : std::uint8_t { error, warning, note };
 
 // The head of a report line: "NAME:LINE: KIND: ", or "NAME: KIND: " when
-// line is 0 (no line read). The name is the one front_setname set, or file.
+// line is 0 (no line read). The name is the one front_setname set.
 void front_head(front_kind kind, std::int32_t line);
-void front_headat(std::string_view file, std::int32_t line, front_kind kind);
 
 // Pieces of a report line: text as it stands (a UTF-8 name stays itself,
 // control bytes show as glyphs), bytes of an input line as the console shows
-// them, a number in decimal; and the line's end.
+// them; and the line's end.
 void front_say(std::string_view text);
 void front_sayglyphs(const void* bytes, std::size_t n);
-void front_saynum(std::int64_t n);
 void front_endline();
 
 // A whole report line: the head, the message (without the "? " that opens
-// the console form of a message), the line end.
+// the console form of a message), the line end; the second names file
+// instead of the name front_setname set.
 void front_report(front_kind kind, std::int32_t line, std::string_view message);
 void front_reportat(std::string_view file, std::int32_t line, front_kind kind, std::string_view message);
 
@@ -136,9 +131,6 @@ void front_reportat(std::string_view file, std::int32_t line, front_kind kind, s
 // MESSAGE: REASON" (the reason as the system gives it), or without the
 // reason when it is null. Nothing is allocated.
 void front_reportwhy(std::string_view message, const char* reason);
-
-// The message without the "? " of the console form.
-std::string_view front_bare(std::string_view message);
 
 // ---- warnings and notes --------------------------------------------------------------
 // A tool that warns takes the three warning options among its own
@@ -166,9 +158,8 @@ bool front_warnshown();
 void front_warn(std::int32_t line, std::string_view message);
 void front_warnat(std::string_view file, std::int32_t line, std::string_view message);
 
-// The warnings so far; whether --warnings-as-errors was given, and whether
-// the warnings so far fail the run by it.
-std::uint32_t front_warncount();
+// Whether --warnings-as-errors was given, and whether the warnings so far
+// fail the run by it.
 bool front_warnerrors();
 bool front_warnfailed();
 
