@@ -31,6 +31,17 @@
 # suiterun is, in this order: the target of that name built in the same
 # project, the imported pctools::suiterun, SUITERUN_EXECUTABLE when set,
 # the program on PATH.
+# S_<NAME> of suiterun_add_tests: DEFAULT when not given, else DEFAULT or
+# OTHER.
+macro(_suiterun_choice name default other)
+  if(NOT DEFINED S_${name})
+    set(S_${name} ${default})
+  endif()
+  if(NOT S_${name} MATCHES "^(${default}|${other})$")
+    message(FATAL_ERROR "suiterun_add_tests: ${name} is ${default} or ${other}, not '${S_${name}}'")
+  endif()
+endmacro()
+
 function(suiterun_add_tests)
   cmake_parse_arguments(S "" "COMPILER;MODEL;TIMEOUT" "SOURCES;LABELS" ${ARGN})
   if(S_UNPARSED_ARGUMENTS)
@@ -39,18 +50,8 @@ function(suiterun_add_tests)
   if(NOT S_SOURCES)
     message(FATAL_ERROR "suiterun_add_tests: no SOURCES given")
   endif()
-  if(NOT DEFINED S_COMPILER)
-    set(S_COMPILER bcc)
-  endif()
-  if(NOT S_COMPILER MATCHES "^(bcc|tcc)$")
-    message(FATAL_ERROR "suiterun_add_tests: COMPILER is bcc or tcc, not '${S_COMPILER}'")
-  endif()
-  if(NOT DEFINED S_MODEL)
-    set(S_MODEL l)
-  endif()
-  if(NOT S_MODEL MATCHES "^(l|h)$")
-    message(FATAL_ERROR "suiterun_add_tests: MODEL is l or h, not '${S_MODEL}'")
-  endif()
+  _suiterun_choice(COMPILER bcc tcc)
+  _suiterun_choice(MODEL l h)
   set(limit "")
   if(DEFINED S_TIMEOUT)
     if(NOT S_TIMEOUT MATCHES "^[1-9][0-9]*$")

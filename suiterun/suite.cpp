@@ -235,6 +235,14 @@ suite_marker suite_skipchk(const char* name) {
 
 namespace {
 
+// The closing line of a --keep-going run: the counts of what ran.
+void suite_putcounts() {
+    const std::string counts = std::to_string(suite_count.passed) + " passed, " +
+                               std::to_string(suite_count.failed) + " failed, " +
+                               std::to_string(suite_count.skipped) + " skipped";
+    vid_putline(counts.c_str());
+}
+
 // With --keep-going an interrupt ends the run with the counts of what ran
 // (the program under way was ended with it, by the interrupt key or by the
 // runner); status 1.
@@ -242,10 +250,7 @@ namespace {
     suite_untrack();
     vid_putline("? Operator requested abort");
     vid_nl();
-    const std::string counts = std::to_string(suite_count.passed) + " passed, " +
-                               std::to_string(suite_count.failed) + " failed, " +
-                               std::to_string(suite_count.skipped) + " skipped";
-    vid_putline(counts.c_str());
+    suite_putcounts();
     jmp_abort();
 }
 
@@ -450,12 +455,7 @@ int suite_main(int argc, char** argv) {
     vid_nl();
     vid_putline(suite_failed ? "??? One or more test programs generated errors"
                                   : "All test programs completed without error");
-    if (suite_keepgoing) {
-        const std::string counts = std::to_string(suite_count.passed) + " passed, " +
-                                   std::to_string(suite_count.failed) + " failed, " +
-                                   std::to_string(suite_count.skipped) + " skipped";
-        vid_putline(counts.c_str());
-    }
+    if (suite_keepgoing) suite_putcounts();
     jmp_term();
     return suite_failed ? 1 : 0;
 }

@@ -23,8 +23,10 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -191,25 +193,41 @@ TEST(InterruptKey, CtrlCAtThePromptEndsAConverterWithNoOutputs) {
     ::close(t);
 }
 
-TEST(InterruptKey, ATestProgramHoldsTheTerminalWhileItRuns) {
+// A suite on the terminal: the stand-in compiler in a scratch directory,
+// suiterun started there on sources the test writes, and what the terminal
+// has shown so far.
+class InterruptKeySuite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (term.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+        stand_in_compiler(dir);
+    }
+    void source(const char* name, const char* text) const { test_support::write_file(dir / name, text); }
+    // Starts suiterun OPTIONS... <stand-in compiler> l - SOURCES.
+    void start(std::initializer_list<const char*> options, const char* sources, job how = job::own) {
+        std::vector<const char*> argv{"suiterun"};
+        argv.insert(argv.end(), options);
+        argv.insert(argv.end(), {cc.c_str(), "l", "-", sources, nullptr});
+        pid = start_on(term.slave, dir, SUITERUN_PATH, argv.data(), how);
+        ASSERT_GE(pid, 0);
+    }
+    void wait_for(const char* text, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        EXPECT_TRUE(read_until(term.master, seen, text, limit)) << "no \"" << text << "\"; the terminal showed:\n"
+                                                                << seen;
+    }
     const terminal term;
-    if (term.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
-    test_support::scratch_dir scratch("interrupt_key_suite");
+    const test_support::scratch_dir scratch{"interrupt_key_suite"};
     const fs::path dir = scratch.path();
-    stand_in_compiler(dir);
-    test_support::write_file(dir / "a.c", "echo 'A asks' >&2\nread answer\necho \"A got $answer\" >&2\n");
-    test_support::write_file(dir / "b.c", "echo 'B runs' >&2\nexec sleep 30\n");
-    test_support::write_file(dir / "c.c", "echo 'C runs' >&2\n");
-
     const std::string cc = (dir / "bcc").string();
-    const char* const argv[] = {"suiterun", cc.c_str(), "l", "-", "*.C", nullptr};
-    const pid_t pid = start_on(term.slave, dir, SUITERUN_PATH, argv);
-    ASSERT_GE(pid, 0);
     std::string seen;
-    const auto wait_for = [&](const char* text) {
-        EXPECT_TRUE(read_until(term.master, seen, text, std::chrono::seconds(20)))
-            << "no \"" << text << "\"; the terminal showed:\n" << seen;
-    };
+    pid_t pid = -1;
+};
+
+TEST_F(InterruptKeySuite, ATestProgramHoldsTheTerminalWhileItRuns) {
+    source("a.c", "echo 'A asks' >&2\nread answer\necho \"A got $answer\" >&2\n");
+    source("b.c", "echo 'B runs' >&2\nexec sleep 30\n");
+    source("c.c", "echo 'C runs' >&2\n");
+    start({}, "*.C");
     wait_for("A asks");
     term.type("hello\n");
     wait_for("A got hello");
@@ -229,31 +247,14 @@ TEST(InterruptKey, ATestProgramHoldsTheTerminalWhileItRuns) {
     EXPECT_EQ(seen.find("C runs"), std::string::npos);
 }
 
-}  // namespace
-
-namespace {
-
 // With --keep-going as a job of its own the program holds the terminal too:
 // it reads what is typed, and Ctrl-C ends it and then the run, with the
 // counts of what ran.
-TEST(InterruptKey, CtrlCEndsAKeepGoingRunWithItsCounts) {
-    const terminal term;
-    if (term.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
-    test_support::scratch_dir scratch("interrupt_key_keep_going");
-    const fs::path dir = scratch.path();
-    stand_in_compiler(dir);
-    test_support::write_file(dir / "a.c", "echo 'A asks' >&2\nread answer\necho \"A got $answer\" >&2\n");
-    test_support::write_file(dir / "b.c", "stty -icanon -echo\necho 'B runs' >&2\nexec sleep 30\n");
-    test_support::write_file(dir / "c.c", "echo 'C runs' >&2\n");
-    const std::string cc = (dir / "bcc").string();
-    const char* const argv[] = {"suiterun", "-k", cc.c_str(), "l", "-", "*.C", nullptr};
-    const pid_t pid = start_on(term.slave, dir, SUITERUN_PATH, argv);
-    ASSERT_GE(pid, 0);
-    std::string seen;
-    const auto wait_for = [&](const char* text) {
-        EXPECT_TRUE(read_until(term.master, seen, text, std::chrono::seconds(20)))
-            << "no \"" << text << "\"; the terminal showed:\n" << seen;
-    };
+TEST_F(InterruptKeySuite, CtrlCEndsAKeepGoingRunWithItsCounts) {
+    source("a.c", "echo 'A asks' >&2\nread answer\necho \"A got $answer\" >&2\n");
+    source("b.c", "stty -icanon -echo\necho 'B runs' >&2\nexec sleep 30\n");
+    source("c.c", "echo 'C runs' >&2\n");
+    start({"-k"}, "*.C");
     wait_for("A asks");
     term.type("hello\n");
     wait_for("A got hello");
@@ -276,26 +277,16 @@ TEST(InterruptKey, CtrlCEndsAKeepGoingRunWithItsCounts) {
 // background of it, changes its mode from there and finds no terminal on
 // its standard input. Ctrl-C reaches the tool itself, which ends the
 // program that runs and then the run.
-TEST(InterruptKey, UnderADriverAKeepGoingRunLeavesTheTerminalToIt) {
-    const terminal term;
-    if (term.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
-    test_support::scratch_dir scratch("interrupt_key_unattended");
-    const fs::path dir = scratch.path();
-    stand_in_compiler(dir);
-    test_support::write_file(dir / "a.c", "stty -F /dev/tty raw -echo || exit 5\n"
-                                          "if test -t 0; then echo 'A has the terminal' >&2; fi\n"
-                                          "echo 'A done' >&2\n");
-    test_support::write_file(dir / "b.c", "echo 'B runs' >&2\nexec sleep 30\n");
-    const std::string cc = (dir / "bcc").string();
-    const char* const argv[] = {"suiterun", "--keep-going", cc.c_str(), "l", "-", "*.C", nullptr};
-    const pid_t pid = start_on(term.slave, dir, SUITERUN_PATH, argv, job::under_driver);
-    ASSERT_GE(pid, 0);
-    std::string seen;
-    EXPECT_TRUE(read_until(term.master, seen, "B runs", std::chrono::seconds(20))) << "the terminal showed:\n" << seen;
+TEST_F(InterruptKeySuite, UnderADriverAKeepGoingRunLeavesTheTerminalToIt) {
+    source("a.c", "stty -F /dev/tty raw -echo || exit 5\n"
+                  "if test -t 0; then echo 'A has the terminal' >&2; fi\n"
+                  "echo 'A done' >&2\n");
+    source("b.c", "echo 'B runs' >&2\nexec sleep 30\n");
+    start({"--keep-going"}, "*.C", job::under_driver);
+    wait_for("B runs");
     expect_normal_mode(term.slave);
     term.type("\x03");
-    EXPECT_TRUE(read_until(term.master, seen, "1 passed, 1 failed, 0 skipped", std::chrono::seconds(10)))
-        << "the terminal showed:\n" << seen;
+    wait_for("1 passed, 1 failed, 0 skipped", std::chrono::seconds(10));
     const int status = wait_status(pid, std::chrono::seconds(10));
     ASSERT_NE(status, -1) << "suiterun did not end; the terminal showed:\n" << seen;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << seen;
@@ -306,20 +297,10 @@ TEST(InterruptKey, UnderADriverAKeepGoingRunLeavesTheTerminalToIt) {
 
 // In the background of the terminal (as under timeout from a script), the
 // mode a crashed program left is put back all the same.
-TEST(InterruptKey, FromTheBackgroundTheModeIsPutBackAfterAProgram) {
-    const terminal term;
-    if (term.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
-    test_support::scratch_dir scratch("interrupt_key_background");
-    const fs::path dir = scratch.path();
-    stand_in_compiler(dir);
-    test_support::write_file(dir / "a.c", "stty -F /dev/tty raw -echo -isig || exit 5\nkill -SEGV $$\n");
-    const std::string cc = (dir / "bcc").string();
-    const char* const argv[] = {"suiterun", "-k", cc.c_str(), "l", "-", "a.c", nullptr};
-    const pid_t pid = start_on(term.slave, dir, SUITERUN_PATH, argv, job::background);
-    ASSERT_GE(pid, 0);
-    std::string seen;
-    EXPECT_TRUE(read_until(term.master, seen, "0 passed, 1 failed, 0 skipped", std::chrono::seconds(20)))
-        << "the terminal showed:\n" << seen;
+TEST_F(InterruptKeySuite, FromTheBackgroundTheModeIsPutBackAfterAProgram) {
+    source("a.c", "stty -F /dev/tty raw -echo -isig || exit 5\nkill -SEGV $$\n");
+    start({"-k"}, "a.c", job::background);
+    wait_for("0 passed, 1 failed, 0 skipped");
     const int status = wait_status(pid, std::chrono::seconds(10));
     ASSERT_NE(status, -1) << "suiterun did not end; the terminal showed:\n" << seen;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << seen;
