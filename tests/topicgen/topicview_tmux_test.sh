@@ -14,6 +14,10 @@ cp "$src/tests/golden/topicgen/html_pages_with_links_between_them/in/"*.hlp . ||
 sock=topicview-test-$$
 t() { tmux -L "$sock" -f /dev/null "$@"; }
 trap 't kill-server 2>/dev/null' EXIT
+# One session holds the server for the whole test: a session killed last
+# ends the server, and a new session started while it is still going
+# would meet a server that is exiting.
+t new-session -d -s hold "sleep 600" || { echo "FAIL: tmux would not start"; exit 1; }
 status=0
 fail() { echo "FAIL: $1"; echo "--- screen:"; t capture-pane -p -t v; status=1; }
 screen() { t capture-pane -p -t v; }
